@@ -9,7 +9,9 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <climits>
 #include <functional>
+#include <thread>
 #include <string>
 #include <vector>
 
@@ -56,38 +58,45 @@ std::string DirectoryOf(const std::string& exe) { return exe.substr(0, exe.find_
 // The programs, named by what the sections ask for.
 struct Subjects {
   std::vector<Subject> all;
-  bool Complete() const { return all.size() == 5; }
+  bool Complete() const { return all.size() == 7; }
   const Subject& Lumek() const { return all[0]; }
   const Subject& Minimal() const { return all[1]; }
   const Subject& Poll() const { return all[2]; }
   const Subject& Calls() const { return all[3]; }
   const Subject& StartUp() const { return all[4]; }
+  const Subject& LumekHeartbeat() const { return all[5]; }
+  // The "other program" whose window the pointer moves over.
+  const Subject& Window() const { return all[6]; }
 };
 
 Subjects BenchSubjects() {
   const char* package = std::getenv("LUMEK_BENCH_PACKAGE");
+  const char* heartbeatPackage = std::getenv("LUMEK_BENCH_PACKAGE_HEARTBEAT");
   const char* minimal = std::getenv("LUMEK_BENCH_MINIMAL");
   const char* reference = std::getenv("LUMEK_BENCH_REFERENCE");
-  if (!package || !minimal || !reference) return {};
+  const char* poll = std::getenv("LUMEK_BENCH_REFERENCE_POLL");
+  if (!package || !heartbeatPackage || !minimal || !reference || !poll) return {};
   auto referenceReady = [](DWORD process) { return WindowOfClass("LumekReference", process) != nullptr; };
   auto referenceLinesShown = [](DWORD process) {
     return VisibleWindowOfClass("LumekReferenceX", process) && VisibleWindowOfClass("LumekReferenceY", process);
   };
   auto closeReference = [](DWORD process) { PostClose("LumekReference", process); };
+  // The tray icon is added while the main form is loaded, before FormCreate
+  // shows the lines, so both lines shown means the icon is there too.
+  auto lumekReady = [](DWORD process) {
+    return VisibleWindowOfClass("TXForm1", process) && VisibleWindowOfClass("TYForm1", process);
+  };
+  auto closeLumek = [](DWORD process) { PostClose("TApplication", process); };
+  auto minimalReady = [](DWORD process) { return VisibleWindowOfClass("LumekMinimalWindow", process); };
+  auto closeMinimal = [](DWORD process) { PostClose("LumekMinimalWindow", process); };
   return {{
-      // The tray icon is added while the main form is loaded, before FormCreate
-      // shows the lines, so both lines shown means the icon is there too.
-      {"LUMEK.exe", std::string(package) + "\\LUMEK.exe", "", package,
-       [](DWORD process) {
-         return VisibleWindowOfClass("TXForm1", process) && VisibleWindowOfClass("TYForm1", process);
-       },
-       [](DWORD process) { PostClose("TApplication", process); }},
-      {"minimal window", minimal, "", DirectoryOf(minimal),
-       [](DWORD process) { return VisibleWindowOfClass("LumekMinimalWindow", process); },
-       [](DWORD process) { PostClose("LumekMinimalWindow", process); }},
-      {"(a) poll", reference, "poll", DirectoryOf(reference), referenceReady, closeReference},
+      {"LUMEK.exe", std::string(package) + "\\LUMEK.exe", "", package, lumekReady, closeLumek},
+      {"minimal window", minimal, "", DirectoryOf(minimal), minimalReady, closeMinimal},
+      {"(a) poll", poll, "", DirectoryOf(poll), referenceReady, closeReference},
       {"(b) calls", reference, "calls", DirectoryOf(reference), referenceLinesShown, closeReference},
       {"(c) start-up", reference, "startup", DirectoryOf(reference), referenceLinesShown, closeReference},
+      {"LUMEK.exe, beat", std::string(heartbeatPackage) + "\\LUMEK.exe", "", heartbeatPackage, lumekReady, closeLumek},
+      {"other program", minimal, "", DirectoryOf(minimal), minimalReady, closeMinimal},
   }};
 }
 
@@ -118,16 +127,24 @@ std::vector<std::string> StatFields(const std::string& pid) {
   return fields;
 }
 
-// User plus kernel time of a Linux process, in milliseconds; -1 if it is gone.
-// Wine: GetProcessTimes reports 0 for another process, so /proc is read
-// through the Z: drive.
-double UnixCpuMs(const std::string& pid) {
+// Nanoseconds a Linux process has run, summed over its threads (the first
+// field of each task's schedstat); -1 if it is gone. Wine: GetProcessTimes
+// reports 0 for another process, so /proc is read through the Z: drive, and
+// /proc/PID/stat counts only in 10 ms ticks, a handful for an idle minute.
+double UnixCpuNs(const std::string& pid) {
   if (pid.empty()) return -1;
-  // utime and stime are the 14th and 15th fields of the line, the 12th and 13th after the command.
-  std::vector<std::string> fields = StatFields(pid);
-  if (fields.size() < 13) return -1;
-  constexpr double kClockTicksPerMs = 0.1;  // USER_HZ 100
-  return (std::atof(fields[11].c_str()) + std::atof(fields[12].c_str())) / kClockTicksPerMs;
+  const std::string tasks = "Z:\\proc\\" + pid + "\\task\\";
+  WIN32_FIND_DATAA found{};
+  HANDLE search = ::FindFirstFileA((tasks + "*").c_str(), &found);
+  if (search == INVALID_HANDLE_VALUE) return -1;
+  double total = 0;
+  do {
+    std::string name = found.cFileName;
+    if (name.empty() || name.find_first_not_of("0123456789") != std::string::npos) continue;
+    total += std::atof(ReadWholeFile(tasks + name + "\\schedstat").c_str());
+  } while (::FindNextFileA(search, &found));
+  ::FindClose(search);
+  return total;
 }
 
 std::string Environment(const char* name) {
@@ -197,6 +214,8 @@ class RunningProgram {
   RunningProgram& operator=(const RunningProgram&) = delete;
 
   bool Started() const { return static_cast<bool>(process_); }
+  DWORD ProcessId() const { return processId_; }
+  double MsSinceStart() const { return CounterToMs(CounterNow() - started_); }
   // Milliseconds from the start to ready, or a negative value after `limitMs`.
   double WaitReady(DWORD limitMs) {
     DWORD begin = ::GetTickCount();
@@ -225,7 +244,45 @@ class RunningProgram {
   std::string unixPid_;
 };
 
-// CPU milliseconds of the program and of the two servers over one window.
+// The pointer is moved as a hand moves it, by the X server's test device
+// (xdotool, run by bench.sh): a move a program makes with SetCursorPos is
+// one the platform's notices never report. A request is the arguments of one
+// xdotool run, written to a file the script's mover watches; the mover
+// deletes the file when the run is over.
+bool MovePointer(const std::string& arguments) {
+  const char* folder = std::getenv("LUMEK_BENCH_MOVER");
+  if (!folder) return false;
+  const std::string request = std::string(folder) + "\\request";
+  const std::string pending = request + ".new";
+  HANDLE file = ::CreateFileA(pending.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);
+  if (file == INVALID_HANDLE_VALUE) return false;
+  DWORD written = 0;
+  ::WriteFile(file, arguments.data(), static_cast<DWORD>(arguments.size()), &written, nullptr);
+  ::CloseHandle(file);
+  if (!::MoveFileA(pending.c_str(), request.c_str())) return false;
+  const DWORD begin = ::GetTickCount();
+  while (::GetFileAttributesA(request.c_str()) != INVALID_FILE_ATTRIBUTES) {
+    if (::GetTickCount() - begin > 120000) return false;
+    ::Sleep(5);
+  }
+  return true;
+}
+
+bool MovePointerTo(int x, int y) { return MovePointer("mousemove " + std::to_string(x) + " " + std::to_string(y)); }
+
+// Walks the pointer along a square every 20 ms for `milliseconds`, as a hand would move it.
+bool WalkPointerFor(DWORD milliseconds) {
+  std::string arguments;
+  for (DWORD step = 0; step * 20 < milliseconds; ++step) {
+    int along = static_cast<int>(step % 400);
+    int x = 200 + (along < 100 ? along : along < 200 ? 100 : along < 300 ? 300 - along : 0) * 3;
+    int y = 200 + (along < 100 ? 0 : along < 200 ? along - 100 : along < 300 ? 100 : 400 - along) * 3;
+    arguments += "mousemove " + std::to_string(x) + " " + std::to_string(y) + " sleep 0.02 ";
+  }
+  return MovePointer(arguments);
+}
+
+// CPU nanoseconds of the program and of the two servers over one window.
 struct CpuUse {
   double own = -1;
   double wine = 0;
@@ -234,68 +291,115 @@ struct CpuUse {
 };
 
 constexpr DWORD kReadyLimitMs = 60000;
-constexpr DWORD kSettleMs = 2000;
-constexpr DWORD kMeasureMs = 20000;
+// The pointer has not moved for this long when a resting window starts.
+constexpr DWORD kRestSettleMs = 2000;
+constexpr DWORD kRestMeasureMs = 60000;
+constexpr DWORD kMovingMeasureMs = 20000;
+constexpr int kRounds = 3;
 constexpr int kStartRuns = 10;
 
-// Walks the pointer along a square every 20 ms, as a hand would move it.
-void MovePointerFor(DWORD milliseconds) {
-  const DWORD begin = ::GetTickCount();
-  for (int step = 0; ::GetTickCount() - begin < milliseconds; ++step) {
-    int along = step % 400;
-    int x = 200 + (along < 100 ? along : along < 200 ? 100 : along < 300 ? 300 - along : 0) * 3;
-    int y = 200 + (along < 100 ? 0 : along < 200 ? along - 100 : along < 300 ? 100 : 400 - along) * 3;
-    ::SetCursorPos(x, y);
-    ::Sleep(20);
-  }
-}
-
-// Starts the program, lets it settle and measures its CPU use over kMeasureMs,
-// with the pointer still or moving.
-CpuUse MeasureCpu(const Subject& subject, bool moving) {
+// Starts the program, parks the pointer, lets it settle and measures its CPU
+// use over `measureMs`, with the pointer still or walking.
+CpuUse MeasureCpu(const Subject& subject, bool moving, DWORD measureMs) {
   CpuUse use;
   RunningProgram program(subject);
   if (!program.Started() || program.WaitReady(kReadyLimitMs) < 0) return use;
-  ::SetCursorPos(200, 200);
-  ::Sleep(kSettleMs);
+  MovePointerTo(200, 200);
+  ::Sleep(kRestSettleMs);
   Servers servers;
   std::string pid = program.UnixPid();
-  double own = UnixCpuMs(pid), wine = UnixCpuMs(servers.wine), x = UnixCpuMs(servers.x);
+  double own = UnixCpuNs(pid), wine = UnixCpuNs(servers.wine), x = UnixCpuNs(servers.x);
   if (moving) {
-    MovePointerFor(kMeasureMs);
+    WalkPointerFor(measureMs);
   } else {
-    ::Sleep(kMeasureMs);
+    ::Sleep(measureMs);
   }
-  double ownAfter = UnixCpuMs(pid);
+  double ownAfter = UnixCpuNs(pid);
   if (own < 0 || ownAfter < 0) return use;
   use.own = ownAfter - own;
-  if (wine >= 0) use.wine = UnixCpuMs(servers.wine) - wine;
-  if (x >= 0) use.x = UnixCpuMs(servers.x) - x;
+  if (wine >= 0) use.wine = UnixCpuNs(servers.wine) - wine;
+  if (x >= 0) use.x = UnixCpuNs(servers.x) - x;
   return use;
 }
 
-void PrintCpuRow(const char* name, const CpuUse& use) {
-  if (use.own < 0) {
-    std::printf("%-16s did not start, or its CPU time cannot be read\n", name);
+// One subject's rounds, as per cent of one core.
+struct CpuRounds {
+  const Subject* subject;
+  bool moving;
+  DWORD measureMs;
+  std::vector<double> own, wine, x, total;
+  bool failed = false;
+  void Add(const CpuUse& use) {
+    if (use.own < 0) {
+      failed = true;
+      return;
+    }
+    const double toPercent = 100.0 / (measureMs * 1e6);
+    own.push_back(use.own * toPercent);
+    wine.push_back(use.wine * toPercent);
+    x.push_back(use.x * toPercent);
+    total.push_back(use.Total() * toPercent);
+  }
+  double Median() const { return Percentile(total, 0.5); }
+};
+
+void PrintCpuRow(const CpuRounds& rounds) {
+  if (rounds.failed || rounds.total.empty()) {
+    std::printf("%-16s did not start, or its CPU time cannot be read\n", rounds.subject->name);
     return;
   }
-  std::printf("%-16s %9.1f %9.1f %9.1f %9.1f %9.3f\n", name, use.own, use.wine, use.x, use.Total(),
-              use.Total() * 100.0 / kMeasureMs);
+  std::printf("%-16s %8.3f %8.3f %8.3f %8.3f  %6.3f..%-6.3f\n", rounds.subject->name, Percentile(rounds.own, 0.5),
+              Percentile(rounds.wine, 0.5), Percentile(rounds.x, 0.5), rounds.Median(),
+              Percentile(rounds.total, 0.0), Percentile(rounds.total, 1.0));
+}
+
+void PrintGoal(const char* what, double ratio, double goal) {
+  std::printf("%s: %.2f (goal: at most %.2f) %s\n", what, ratio, goal, ratio <= goal ? "MET" : "NOT MET");
 }
 
 void PrintRatio(const char* what, double value, double reference, double goal) {
-  if (reference <= 0) {
-    std::printf("%s: reference used no measurable CPU\n", what);
+  if (!(reference > 0) || !(value >= 0)) {
+    std::printf("%s: no figure (goal: at most %.2f) NOT MET\n", what, goal);
     return;
   }
-  double ratio = value / reference;
-  std::printf("%s: %.2f (goal: at most %.2f) %s\n", what, ratio, goal, ratio <= goal ? "met" : "NOT MET");
+  PrintGoal(what, value / reference, goal);
 }
 
 void SkippedWithoutSubjects() {
   std::printf(
-      "skipped: LUMEK_BENCH_PACKAGE, LUMEK_BENCH_MINIMAL and LUMEK_BENCH_REFERENCE are not set (run "
-      "scripts/bench.sh)\n");
+      "skipped: LUMEK_BENCH_PACKAGE, LUMEK_BENCH_PACKAGE_HEARTBEAT, LUMEK_BENCH_MINIMAL, LUMEK_BENCH_REFERENCE and "
+      "LUMEK_BENCH_REFERENCE_POLL are not set (run scripts/bench.sh)\n");
+}
+
+// The left edge of the process's vertical line, or INT_MIN when there is none.
+int VerticalLineLeft(DWORD process) {
+  HWND line = WindowOfClass("TXForm1", process);
+  RECT rect;
+  if (!line || !::GetWindowRect(line, &rect)) return INT_MIN;
+  return rect.left;
+}
+
+// Milliseconds from the moment the pointer is seen at `to` until Lumek's
+// vertical line stands one pixel right of it; negative after a second.
+double FirstMoveLag(DWORD process, POINT to) {
+  std::string arguments = "mousemove " + std::to_string(to.x) + " " + std::to_string(to.y);
+  // The mover runs xdotool while this thread watches, so the moment of the move is seen here.
+  std::thread mover([arguments] { MovePointer(arguments); });
+  int64_t moved = 0;
+  double lag = -1;
+  const DWORD begin = ::GetTickCount();
+  while (::GetTickCount() - begin < 5000) {
+    POINT pointer;
+    ::GetCursorPos(&pointer);
+    if (!moved && pointer.x == to.x && pointer.y == to.y) moved = CounterNow();
+    if (moved && VerticalLineLeft(process) == to.x + 1) {
+      lag = CounterToMs(CounterNow() - moved);
+      break;
+    }
+    if (moved && CounterToMs(CounterNow() - moved) > 1000) break;
+  }
+  mover.join();
+  return lag;
 }
 
 }  // namespace
@@ -303,53 +407,151 @@ void SkippedWithoutSubjects() {
 void CpuTimeSection() {
   Subjects subjects = BenchSubjects();
   if (!subjects.Complete()) return SkippedWithoutSubjects();
-  std::printf("%u s each after %u s to settle; CPU ms of the program, of this prefix's Wine server and of the X\n"
-              "server (the servers' figures hold whatever else ran then: this benchmark's own pointer moves)\n",
-              static_cast<unsigned>(kMeasureMs / 1000), static_cast<unsigned>(kSettleMs / 1000));
-  std::printf("%-16s %9s %9s %9s %9s %9s\n", "program", "own", "wine srv", "X srv", "total", "% core");
+  CpuRounds rows[] = {
+      {&subjects.Lumek(), false, kRestMeasureMs, {}, {}, {}, {}},
+      {&subjects.Minimal(), false, kRestMeasureMs, {}, {}, {}, {}},
+      {&subjects.Poll(), false, kRestMeasureMs, {}, {}, {}, {}},
+      {&subjects.LumekHeartbeat(), false, kRestMeasureMs, {}, {}, {}, {}},
+      {&subjects.Lumek(), true, kMovingMeasureMs, {}, {}, {}, {}},
+      {&subjects.Calls(), true, kMovingMeasureMs, {}, {}, {}, {}},
+  };
+  const DWORD begin = ::GetTickCount();
+  // Interleaved: round by round every subject once, so a busy phase of the machine weighs on all alike.
+  for (int round = 0; round < kRounds; ++round) {
+    for (CpuRounds& row : rows) row.Add(MeasureCpu(*row.subject, row.moving, row.measureMs));
+  }
+  std::printf("%d interleaved rounds per subject; at rest %u s each, the pointer still for %u s before; moving %u s\n"
+              "each, xdotool walking the pointer every 20 ms. %% of one core: the program (all threads), this\n"
+              "prefix's Wine server and the X server (both hold whatever else ran: the walk's own moves).\n"
+              "Medians of the rounds, and the spread of the total. Lumek with the heartbeat off, as the\n"
+              "references; \"beat\" is Lumek with it on. %.0f s in all.\n",
+              kRounds, static_cast<unsigned>(kRestMeasureMs / 1000), static_cast<unsigned>(kRestSettleMs / 1000),
+              static_cast<unsigned>(kMovingMeasureMs / 1000), (::GetTickCount() - begin) / 1000.0);
+  std::printf("%-16s %8s %8s %8s %8s  %s\n", "program", "own", "wine srv", "X srv", "total", "spread");
   std::printf("pointer at rest\n");
-  CpuUse lumekAtRest = MeasureCpu(subjects.Lumek(), false);
-  PrintCpuRow(subjects.Lumek().name, lumekAtRest);
-  CpuUse poll = MeasureCpu(subjects.Poll(), false);
-  PrintCpuRow(subjects.Poll().name, poll);
-  CpuUse idle = MeasureCpu(subjects.Minimal(), false);
-  PrintCpuRow(subjects.Minimal().name, idle);
-  std::printf("pointer moving (every 20 ms)\n");
-  CpuUse lumekMoving = MeasureCpu(subjects.Lumek(), true);
-  PrintCpuRow(subjects.Lumek().name, lumekMoving);
-  CpuUse calls = MeasureCpu(subjects.Calls(), true);
-  PrintCpuRow(subjects.Calls().name, calls);
-  if (lumekAtRest.own < 0 || poll.own < 0 || lumekMoving.own < 0 || calls.own < 0) return;
-  PrintRatio("at rest, Lumek / (a)", lumekAtRest.Total(), poll.Total(), 1.2);
-  PrintRatio("moving, Lumek / (b)", lumekMoving.Total(), calls.Total(), 1.05);
+  for (int i = 0; i < 4; ++i) PrintCpuRow(rows[i]);
+  std::printf("pointer moving\n");
+  for (int i = 4; i < 6; ++i) PrintCpuRow(rows[i]);
+  const double lumekAtRest = rows[0].Median(), idle = rows[1].Median(), poll = rows[2].Median();
+  const double beat = rows[3].Median();
+  std::printf("the heartbeat's own cost at rest: %.3f %% of a core (beat - Lumek)\n", beat - lumekAtRest);
+  std::printf("at rest, Lumek / (a) the tick's road: %.2f\n", poll > 0 ? lumekAtRest / poll : 0.0);
+  PrintRatio("at rest, Lumek / idle window program", lumekAtRest, idle, 1.2);
+  PrintRatio("moving, Lumek / (b)", rows[4].Median(), rows[5].Median(), 1.05);
 }
+
+void FirstMoveSection() {
+  Subjects subjects = BenchSubjects();
+  if (!subjects.Complete()) return SkippedWithoutSubjects();
+  RunningProgram other(subjects.Window());  // its window: 320 x 200 at (100, 100)
+  RunningProgram lumek(subjects.Lumek());
+  if (!other.Started() || other.WaitReady(kReadyLimitMs) < 0 || !lumek.Started() ||
+      lumek.WaitReady(kReadyLimitMs) < 0) {
+    std::printf("Lumek or the other program did not start\n");
+    return;
+  }
+  struct Surface {
+    const char* name;
+    POINT spots[2];
+    std::vector<double> lags;
+    int missed = 0;
+  } surfaces[] = {
+      {"over the bare desktop", {{700, 500}, {900, 650}}, {}, 0},
+      {"over another program", {{180, 160}, {340, 240}}, {}, 0},
+  };
+  constexpr int kTrials = 8;
+  for (int trial = 0; trial < kTrials; ++trial) {
+    for (Surface& surface : surfaces) {
+      MovePointerTo(surface.spots[0].x, surface.spots[0].y);
+      ::Sleep(kRestSettleMs);  // tracking rests after a second still
+      double lag = FirstMoveLag(lumek.ProcessId(), surface.spots[1]);
+      if (lag < 0) {
+        ++surface.missed;
+      } else {
+        surface.lags.push_back(lag);
+      }
+    }
+  }
+  std::printf("%d moves each after %u s at rest; ms from the pointer seen at its new place to the vertical\n"
+              "line beside it (tracking at 20 ms)\n",
+              kTrials, static_cast<unsigned>(kRestSettleMs / 1000));
+  std::printf("%-24s %9s %9s %9s %7s\n", "first move", "median", "p90", "max", "missed");
+  for (Surface& surface : surfaces) {
+    std::printf("%-24s %9.1f %9.1f %9.1f %7d\n", surface.name, Percentile(surface.lags, 0.5),
+                Percentile(surface.lags, 0.9), Percentile(surface.lags, 1.0), surface.missed);
+  }
+  for (Surface& surface : surfaces) {
+    const double worst = surface.missed ? 1e9 : Percentile(surface.lags, 1.0);
+    std::printf("first move %s, slowest / one tracking period: %.2f (goal: at most 1.00) %s\n", surface.name,
+                worst / 20.0, worst <= 20.0 ? "MET" : "NOT MET");
+  }
+}
+
+// Start-up in phases, each seen from outside the program as the first moment
+// its windows show it has got there.
+struct Phase {
+  const char* name;
+  std::function<bool(DWORD process)> reached;
+};
 
 void StartUpSection() {
   Subjects subjects = BenchSubjects();
   if (!subjects.Complete()) return SkippedWithoutSubjects();
   const Subject* timed[] = {&subjects.Lumek(), &subjects.StartUp(), &subjects.Minimal()};
-  std::vector<double> times[3];
+  const std::vector<Phase> phases[] = {
+      {{"application window", [](DWORD p) { return WindowOfClass("TApplication", p) != nullptr; }},
+       {"main form's window", [](DWORD p) { return WindowOfClass("TMainForm1", p) != nullptr; }},
+       {"vertical line shown", [](DWORD p) { return VisibleWindowOfClass("TXForm1", p); }},
+       {"both lines shown", timed[0]->ready}},
+      {{"main window", [](DWORD p) { return WindowOfClass("LumekReference", p) != nullptr; }},
+       {"both lines shown", timed[1]->ready}},
+      {{"window shown", timed[2]->ready}},
+  };
+  std::vector<std::vector<double>> times[3];
+  for (size_t i = 0; i < 3; ++i) times[i].resize(phases[i].size());
   // Interleaved, so a slow phase of the machine weighs on all alike.
   for (int run = 0; run < kStartRuns; ++run) {
     for (size_t i = 0; i < 3; ++i) {
       RunningProgram program(*timed[i]);
-      double ms = program.Started() ? program.WaitReady(kReadyLimitMs) : -1;
-      if (ms < 0) {
+      if (!program.Started()) {
         std::printf("%s did not start\n", timed[i]->name);
         return;
       }
-      times[i].push_back(ms);
+      size_t next = 0;
+      const DWORD begin = ::GetTickCount();
+      while (next < phases[i].size()) {
+        if (::GetTickCount() - begin > kReadyLimitMs) {
+          std::printf("%s did not reach \"%s\"\n", timed[i]->name, phases[i][next].name);
+          return;
+        }
+        // A phase seen at the same look as the one before it ends there too.
+        while (next < phases[i].size() && phases[i][next].reached(program.ProcessId())) {
+          times[i][next++].push_back(program.MsSinceStart());
+        }
+        ::Sleep(1);
+      }
     }
   }
   std::printf("%d runs each, interleaved; ms from CreateProcess to ready\n", kStartRuns);
   std::printf("(Lumek and (c): tray icon added and both lines shown; minimal: its window shown)\n");
   std::printf("%-16s %9s %9s %9s\n", "program", "median", "min", "max");
   for (size_t i = 0; i < 3; ++i) {
-    std::printf("%-16s %9.1f %9.1f %9.1f\n", timed[i]->name, Percentile(times[i], 0.5), Percentile(times[i], 0.0),
-                Percentile(times[i], 1.0));
+    const std::vector<double>& ready = times[i].back();
+    std::printf("%-16s %9.1f %9.1f %9.1f\n", timed[i]->name, Percentile(ready, 0.5), Percentile(ready, 0.0),
+                Percentile(ready, 1.0));
   }
-  PrintRatio("start-up, Lumek / (c)", Percentile(times[0], 0.5), Percentile(times[1], 0.5), 1.15);
-  PrintRatio("start-up, Lumek / minimal", Percentile(times[0], 0.5), Percentile(times[2], 0.5), 1.3);
+  for (size_t i = 0; i < 2; ++i) {
+    std::printf("phases of %s, medians in order (ms each):", timed[i]->name);
+    double previous = 0;
+    for (size_t phase = 0; phase < phases[i].size(); ++phase) {
+      const double at = Percentile(times[i][phase], 0.5);
+      std::printf("%s %s %.1f", phase ? "," : "", phases[i][phase].name, at - previous);
+      previous = at;
+    }
+    std::printf("\n");
+  }
+  PrintRatio("start-up, Lumek / (c)", Percentile(times[0].back(), 0.5), Percentile(times[1].back(), 0.5), 1.15);
+  PrintRatio("start-up, Lumek / minimal", Percentile(times[0].back(), 0.5), Percentile(times[2].back(), 0.5), 1.3);
 
   WIN32_FILE_ATTRIBUTE_DATA data{};
   if (::GetFileAttributesExA(subjects.Lumek().exe.c_str(), GetFileExInfoStandard, &data)) {
