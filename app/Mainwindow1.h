@@ -1,25 +1,25 @@
 #pragma once
 // The hidden main form: owner of every component and of the two line
-// windows; its handlers are all of Lumek's behaviour.
-#include <climits>
+// windows. Its handlers are the entry points of Lumek's behaviour and hand
+// the work to the rooms beside it.
 #include <cstdint>
 #include <memory>
 #include <string>
 #include <vector>
 
-#include "app/ScreenGeometry.h"
+#include "app/LumekSettings.h"
+#include "app/ProgramPaths.h"
 #include "framework/FormReader.h"
 #include "framework/Forms.h"
 
 namespace lumek {
 
-struct LumekSettings;
+class LineTracking;
 class TTrayIcon;
 class TPopupMenu;
 class TMenuItem;
 class TColorDialog;
 class THiTimer;
-struct RestingView;
 
 class TMainForm1 : public TForm {
  public:
@@ -71,7 +71,14 @@ class TMainForm1 : public TForm {
   // centre and the warp's edges at their next ticks.
   void FollowDisplay();
 
-  const std::wstring& ExeDirectory() const { return ExeDir; }
+  // Every option, as the user chose it: the one place it is held.
+  const LumekSettings& Settings() const { return settings_; }
+  // Takes `next` as the options and shows what changed: check marks, line
+  // windows, timers. A line's visibility changes only with its own option:
+  // lines the user hid by double-click stay hidden.
+  void ChangeSettings(const LumekSettings& next);
+  const ProgramPaths& Paths() const { return paths_; }
+  bool TrackingAtRest() const;
   int CenterXValue() const { return CenterX; }
   int CenterYValue() const { return CenterY; }
 
@@ -81,54 +88,26 @@ class TMainForm1 : public TForm {
  private:
   std::vector<PublishedMethod> PublishedMethods();
   void BindField(const std::string& name, TComponent* component);
-  // The settings file beside the executable; empty when the executable's path is not known whole.
-  std::wstring SettingsPath() const;
-  // Where the user interface is not Japanese, the menu speaks English.
-  void ShowEnglishFace();
+  // Shows the options that differ from `shown`, what the widgets showed before.
+  void ShowChangedSettings(const LumekSettings& shown);
   void ReadSettings();
   void WriteSettings();
-  // The options as the menu marks, the lines and the timers hold them.
-  LumekSettings CurrentSettings() const;
-  void ApplySettings(const LumekSettings& settings);
-  // Both lines take the thickness; the item standing for it, if any, is checked alone.
-  void ApplyThickness(int32_t thickness);
-  // The tracking timer takes the period; the item standing for it, if any, is checked alone.
-  void ApplyPeriod(uint32_t period);
-  // Sizes and places both lines for the pointer on the current monitor layout.
-  void PlaceLines(ScreenPoint pointer);
-  // True when a visible window of another program lies above a shown line.
-  bool LinesCovered();
-  // What the resting ticks compare against, as this tick leaves it.
-  void PublishForRestingTicks();
-  // Puts both lines back at the top of the topmost band, without activating them.
-  void RaiseLines();
+  void PlaceLinesAtPointer();
+  void ToggleOption(bool LumekSettings::*option);
+  // The thickness or the tracking speed an item of its submenu stands for.
+  void ChooseThickness(const TMenuItem* item);
+  void ChoosePeriod(const TMenuItem* item);
   // The heartbeat's centre: half the primary monitor's size, taken anew when the layout changed.
   void FollowPrimaryMonitor();
-  // Starts or ends the platform's notice of the pointer's moves over the whole desktop.
-  void WatchPointerMoves(bool watch);
-  // The pointer moved: tracking leaves its rest and ticks at once.
-  void WakeTracking();
 
-  std::wstring ExeDir;
-  // The executable's folder with its trailing delimiter, where the heartbeat's
-  // sounds lie; empty when the executable's path is not known whole.
-  std::wstring soundFolder_;
+  const ProgramPaths paths_;
+  LumekSettings settings_;
+  std::unique_ptr<LineTracking> tracking_;
   int CenterX = 0;
   int CenterY = 0;
   unsigned centreGeneration_ = 0;
-  // The pointer the lines were last placed for, and the ticks since the last look above them.
-  ScreenPoint trackedPointer_{INT_MIN, INT_MIN};
-  uint32_t ticksSinceCoverCheck_ = 0;
-  // Ticks in a row that found the pointer where the lines already were.
-  uint32_t stillTicks_ = 0;
-  bool watchingPointer_ = false;
-  // Shared with Timer1's resting probe, which reads it on the timer's worker.
-  std::shared_ptr<RestingView> restingView_;
 };
 
 extern TMainForm1* MainForm1;
-
-// The information page's address for an executable path: the base name without its extension appended.
-std::wstring InformationAddress(const std::wstring& modulePath);
 
 }  // namespace lumek

@@ -32,11 +32,11 @@ struct TimerLink {
   // frees itself, so the timer never asks a freed worker to stop.
   TThreadedTimer* worker = nullptr;
   std::atomic<int64_t> lastWake{0};
-  // The pace of a resting timer's ticks; 0 while it is not resting.
-  std::atomic<uint32_t> restInterval{0};
-  // Asked by the worker before a resting tick, under the lock; shared, so the
-  // worker calls it outside the lock while a new one may be set.
-  std::shared_ptr<const std::function<bool()>> restingProbe;
+  // The slower pace of the worker's ticks; 0 at the timer's own Interval.
+  std::atomic<uint32_t> slowerPace{0};
+  // Asked by the worker before each hand-over, read under the lock; shared,
+  // so the worker calls it outside the lock while a new one may be set.
+  std::shared_ptr<const THiTimer::HandOverFilter> handOverFilter;
 };
 
 namespace {
@@ -180,24 +180,24 @@ void THiTimer::UpdateTimer() {
   if (interval_ != 0 && Enabled() && onTimer_) StartMultimediaTimer();
 }
 
-void THiTimer::Rest(uint32_t interval) { link_->restInterval.store(std::max(interval, interval_)); }
+void THiTimer::SetSlowerPace(uint32_t interval) { link_->slowerPace.store(std::max(interval, interval_)); }
 
 void THiTimer::Wake() {
-  if (link_->restInterval.exchange(0) == 0) return;
+  if (link_->slowerPace.exchange(0) == 0) return;
   CriticalSectionLock lock(link_->lock);
   if (link_->worker) link_->worker->CutWait();
 }
 
-bool THiTimer::Resting() const { return link_->restInterval.load() != 0; }
+bool THiTimer::AtSlowerPace() const { return link_->slowerPace.load() != 0; }
 
-void THiTimer::SetRestingProbe(std::function<bool()> probe) {
-  auto shared = probe ? std::make_shared<const std::function<bool()>>(std::move(probe)) : nullptr;
+void THiTimer::SetHandOverFilter(HandOverFilter filter) {
+  auto shared = filter ? std::make_shared<const HandOverFilter>(std::move(filter)) : nullptr;
   CriticalSectionLock lock(link_->lock);
-  link_->restingProbe = std::move(shared);
+  link_->handOverFilter = std::move(shared);
 }
 
 void THiTimer::StopRunning() {
-  link_->restInterval.store(0);
+  link_->slowerPace.store(0);
   {
     CriticalSectionLock lock(link_->lock);
     // Not waited for: it ends as soon as its wait is cut.
@@ -294,34 +294,35 @@ void TThreadedTimer::Execute() {
       ::Sleep(kTerminatingRecheckMs);
       continue;
     }
-    const uint32_t resting = link_->restInterval.load(std::memory_order_relaxed);
-    ::WaitForSingleObject(waitCut_.get(), resting != 0 ? resting : Period);
+    const uint32_t slower = link_->slowerPace.load(std::memory_order_relaxed);
+    ::WaitForSingleObject(waitCut_.get(), slower != 0 ? slower : Period);
     LARGE_INTEGER now;
     ::QueryPerformanceCounter(&now);
     link_->lastWake.store(now.QuadPart, std::memory_order_relaxed);
-    Tick();
+    // A wake that cut the slower wait short ends the slower pace first: that tick comes at the timer's own pace.
+    Tick(link_->slowerPace.load(std::memory_order_relaxed) != 0);
   }
 }
 
-bool TThreadedTimer::RestingTickHasWork() {
-  std::shared_ptr<const std::function<bool()>> probe;
+bool TThreadedTimer::HandOverWanted(bool atSlowerPace) {
+  std::shared_ptr<const THiTimer::HandOverFilter> filter;
   {
     CriticalSectionLock lock(link_->lock);
-    if (link_->restInterval.load(std::memory_order_relaxed) == 0 || !link_->restingProbe) return true;
-    probe = link_->restingProbe;
+    if (!link_->handOverFilter) return true;
+    filter = link_->handOverFilter;
   }
   // Outside the lock: the user-interface thread waking or stopping this
-  // timer never waits for the probe's platform calls.
+  // timer never waits for the filter's platform calls.
   try {
-    return (*probe)();
+    return (*filter)(atSlowerPace);
   } catch (...) {
-    // A probe that cannot tell leaves the decision to the tick itself.
+    // A filter that cannot tell leaves the decision to the tick itself.
     return true;
   }
 }
 
-void TThreadedTimer::Tick() {
-  if (!RestingTickHasWork()) return;
+void TThreadedTimer::Tick(bool atSlowerPace) {
+  if (!HandOverWanted(atSlowerPace)) return;
   {
     CriticalSectionLock lock(link_->lock);
     THiTimer* timer = link_->timer;

@@ -66,16 +66,18 @@ class THiTimer : public TCustomComponent {
   // Thread mode: the worker ticks at `interval` (never faster than Interval)
   // instead of Interval until Wake, or until the timer starts anew. Message
   // mode keeps its pace.
-  void Rest(uint32_t interval);
-  // Ends a rest: the worker ticks at once, then at Interval again. Any thread.
+  void SetSlowerPace(uint32_t interval);
+  // Ends a slower pace: the worker ticks at once, then at Interval again. Any thread.
   void Wake();
-  bool Resting() const;
-  // Thread mode, while resting: the worker asks `probe` on its own thread
-  // before each tick and hands the tick over only when it answers true, so a
-  // rest where nothing changed costs no wake of the user-interface thread.
-  // The probe runs off that thread and may outlive this timer: it holds what
-  // it reads itself. Null hands every tick over.
-  void SetRestingProbe(std::function<bool()> probe);
+  bool AtSlowerPace() const;
+  // Thread mode: the worker asks `filter` on its own thread before every
+  // hand-over, telling it whether this tick came at the slower pace, and
+  // hands the tick over only when it answers true, so a tick with nothing to
+  // do costs no wake of the user-interface thread. The filter runs off that
+  // thread and may outlive this timer: it holds what it reads itself. Null
+  // hands every tick over.
+  using HandOverFilter = std::function<bool(bool atSlowerPace)>;
+  void SetHandOverFilter(HandOverFilter filter);
 
   // The performance-counter reading the current worker took when it last
   // woke from its sleep (0 before the first); for measuring the hand-over.
@@ -125,9 +127,9 @@ class TThreadedTimer : public TThread {
 
  private:
   bool ApplicationTerminating() const;
-  // False for a resting tick whose probe found nothing to do.
-  bool RestingTickHasWork();
-  void Tick();
+  // False for a tick whose hand-over filter found nothing to do.
+  bool HandOverWanted(bool atSlowerPace);
+  void Tick(bool atSlowerPace);
 
   std::shared_ptr<TimerLink> link_;
   // What the worker waits on between ticks: the period's end, or this.

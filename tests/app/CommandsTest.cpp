@@ -40,22 +40,28 @@ TEST(TrayPress, DoubleClickHidesWhatIsShownAndShowsOnlyTheCheckedLines) {
   };
   for (const Row& row : rows) {
     SCOPED_TRACE(row.name);
-    form.N21->SetChecked(row.n21);
-    form.N22->SetChecked(row.n22);
+    LumekSettings options = form.Settings();
+    options.xVisible = row.n21;
+    options.yVisible = row.n22;
+    form.ChangeSettings(options);
     XForm1->SetVisible(row.before[0] == 'X');
     YForm1->SetVisible(row.before[1] == 'Y');
     app.Recorder().Clear();
     form.TrayIcon1MouseDown(form.TrayIcon1, TMouseButton::mbLeft, doubleClick, 0, 0);
     EXPECT_EQ(Lines(), row.after);
+    EXPECT_EQ(form.Settings().xVisible, row.n21);
+    EXPECT_EQ(form.Settings().yVisible, row.n22);
     EXPECT_EQ(form.N21->Checked(), row.n21);
     EXPECT_EQ(form.N22->Checked(), row.n22);
     EXPECT_TRUE(app.Recorder().CallsStartingWith("TrackPopupMenu").empty());
   }
 
-  // Only the marks are saved: a crosshair hidden by a double-click comes back at the next start.
-  form.N21->SetChecked(true);
-  form.N22->SetChecked(true);
-  ASSERT_EQ(Lines(), "--");
+  // Only the options are saved: a crosshair hidden by a double-click comes back at the next start.
+  LumekSettings options = form.Settings();
+  options.xVisible = options.yVisible = true;
+  form.ChangeSettings(options);
+  XForm1->SetVisible(false);
+  YForm1->SetVisible(false);
   std::string written = app.Close();
   EXPECT_NE(written.find("XVISIBLE=1\r\nYVISIBLE=1\r\n"), std::string::npos) << written;
 }

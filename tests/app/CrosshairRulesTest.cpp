@@ -5,7 +5,7 @@
 #include <string>
 
 #include "app/CrosshairRules.h"
-#include "app/Mainwindow1.h"
+#include "app/ShellPages.h"
 
 namespace lumek {
 namespace {

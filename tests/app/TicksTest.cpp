@@ -278,10 +278,19 @@ TEST(DisplayCheck, ADesktopChangedWithOrWithoutAMessageIsReadOnceAndFollowedAtRe
     ::SendMessageA(form.WindowHandle(), WM_TIMER, TMainForm1::kDisplayCheckTimer, 0);
     return app.Recorder().Calls();
   };
-  // The fake records each listing of the monitors alike: the check's look at
-  // their rectangles, and the layout's read that follows a change.
+  // The check's look lists the monitors' rectangles; the layout's read that
+  // follows a change lists them too, and asks each monitor for its details.
   const std::string look = "EnumDisplayMonitors()";
-  const std::string read = "EnumDisplayMonitors()";
+  static BOOL (*fakeMonitorInfo)(HMONITOR, LPMONITORINFO) = Platform().GetMonitorInfoW;
+  Platform().GetMonitorInfoW = [](HMONITOR monitor, LPMONITORINFO info) {
+    CallRecorder::Record("GetMonitorInfoW()");
+    return fakeMonitorInfo(monitor, info);
+  };
+  const auto read = [](size_t monitors) {
+    std::vector<std::string> calls = {"EnumDisplayMonitors()"};
+    calls.insert(calls.end(), monitors, "GetMonitorInfoW()");
+    return calls;
+  };
   app.SetPointer(500, 300);
   form.Timer1Timer(form.Timer1);
   EXPECT_EQ(check(), std::vector<std::string>{look}) << "an unchanged desktop is read again";
@@ -291,7 +300,7 @@ TEST(DisplayCheck, ADesktopChangedWithOrWithoutAMessageIsReadOnceAndFollowedAtRe
     std::vector<RECT> monitors;
     bool announced;  // a display change message came
     POINT pointer;   // where the pointer rests meanwhile
-    std::vector<std::string> calls;
+    std::vector<std::string> moves;  // after the look and the read
     POINT centre;
     POINT edge;  // a pointer on an edge whose warp changed
     std::vector<std::string> warp;
@@ -300,7 +309,7 @@ TEST(DisplayCheck, ADesktopChangedWithOrWithoutAMessageIsReadOnceAndFollowedAtRe
        {{0, 0, 1024, 768}},
        false,
        {500, 300},
-       {look, read, "SetWindowPos(XForm1, HWND_TOP, 501, 0, 1, 768, 0x14)",
+       {"SetWindowPos(XForm1, HWND_TOP, 501, 0, 1, 768, 0x14)",
         "SetWindowPos(YForm1, HWND_TOP, 0, 301, 1024, 1, 0x14)"},
        {512, 384},
        {1023, 300},
@@ -310,17 +319,17 @@ TEST(DisplayCheck, ADesktopChangedWithOrWithoutAMessageIsReadOnceAndFollowedAtRe
        {{0, 0, 1024, 768}, {-1280, 0, 0, 1024}},
        false,
        {500, 300},
-       {look, read},
+       {},
        {512, 384},
        {0, 300},
        {}},
-      {"it leaves again", {{0, 0, 1024, 768}}, false, {500, 300}, {look, read}, {512, 384}, {0, 300},
+      {"it leaves again", {{0, 0, 1024, 768}}, false, {500, 300}, {}, {512, 384}, {0, 300},
        {"SetCursorPos(1023, 300)"}},
       {"two monitors of other sizes",
        {{0, 0, 1000, 800}, {1000, 0, 2000, 400}},
        false,
        {1500, 300},
-       {look, read, "SetWindowPos(XForm1, HWND_TOP, 1501, 0, 1, 400, 0x14)",
+       {"SetWindowPos(XForm1, HWND_TOP, 1501, 0, 1, 400, 0x14)",
         "SetWindowPos(YForm1, HWND_TOP, 1000, 301, 1000, 1, 0x14)"},
        {500, 400},
        {1999, 300},
@@ -329,7 +338,7 @@ TEST(DisplayCheck, ADesktopChangedWithOrWithoutAMessageIsReadOnceAndFollowedAtRe
        {{0, 0, 1000, 800}, {1000, 400, 2000, 800}},
        true,
        {1500, 300},
-       {read, "SetWindowPos(XForm1, HWND_TOP, 1501, 400, 1, 400, 0x14)"},
+       {"SetWindowPos(XForm1, HWND_TOP, 1501, 400, 1, 400, 0x14)"},
        {500, 400},
        {999, 300},
        {"SetCursorPos(0, 300)"}},
@@ -338,7 +347,7 @@ TEST(DisplayCheck, ADesktopChangedWithOrWithoutAMessageIsReadOnceAndFollowedAtRe
        {{0, 0, 1000, 800}, {1000, 0, 2000, 400}},
        false,
        {1500, 300},
-       {look, read, "SetWindowPos(XForm1, HWND_TOP, 1501, 0, 1, 400, 0x14)"},
+       {"SetWindowPos(XForm1, HWND_TOP, 1501, 0, 1, 400, 0x14)"},
        {500, 400},
        {1999, 300},
        {"SetCursorPos(0, 300)"}},
@@ -352,8 +361,12 @@ TEST(DisplayCheck, ADesktopChangedWithOrWithoutAMessageIsReadOnceAndFollowedAtRe
     } else {
       app.ChangeDesktopUnannounced(row.monitors);
     }
+    std::vector<std::string> expected = row.announced ? std::vector<std::string>{} : std::vector<std::string>{look};
+    const std::vector<std::string> layoutRead = read(row.monitors.size());
+    expected.insert(expected.end(), layoutRead.begin(), layoutRead.end());
+    expected.insert(expected.end(), row.moves.begin(), row.moves.end());
     std::vector<std::string> calls = check();
-    EXPECT_EQ(calls, row.calls) << ShowSequences(calls, row.calls);
+    EXPECT_EQ(calls, expected) << ShowSequences(calls, expected);
     calls = check();
     EXPECT_EQ(calls, std::vector<std::string>{look}) << "read more than once: " << ShowSequences(calls, {look});
     RECT v = WindowRect(XForm1), h = WindowRect(YForm1);
@@ -494,7 +507,7 @@ BOOL RecordRawInputRegistration(PCRAWINPUTDEVICE devices, UINT count, UINT) {
 
 // Ticks called one by one, as the worker hands them over, until tracking rests.
 void TickUntilResting(TMainForm1& form) {
-  for (int i = 0; i < 1000 && !form.Timer1->Resting(); ++i) form.Timer1Timer(form.Timer1);
+  for (int i = 0; i < 1000 && !form.TrackingAtRest(); ++i) form.Timer1Timer(form.Timer1);
 }
 
 TEST(TrackingTick, RestsAfterASecondStillAndEveryKindOfMoveWakesIt) {
@@ -511,9 +524,9 @@ TEST(TrackingTick, RestsAfterASecondStillAndEveryKindOfMoveWakesIt) {
   // A second of ticks without a move (50 at 20 ms): the last one starts the rest and the watch.
   app.Recorder().Clear();
   for (int i = 0; i < 49; ++i) form.Timer1Timer(form.Timer1);
-  EXPECT_FALSE(form.Timer1->Resting());
+  EXPECT_FALSE(form.TrackingAtRest());
   form.Timer1Timer(form.Timer1);
-  ASSERT_TRUE(form.Timer1->Resting());
+  ASSERT_TRUE(form.TrackingAtRest());
   EXPECT_EQ(app.Recorder().Calls(), watch) << ShowSequences(app.Recorder().Calls(), watch);
   // Resting ticks of a still pointer: no window call.
   app.Recorder().Clear();
@@ -523,7 +536,7 @@ TEST(TrackingTick, RestsAfterASecondStillAndEveryKindOfMoveWakesIt) {
   // A reported move wakes it and ends the watch; the first tick places the lines.
   app.Recorder().Clear();
   ::SendMessageA(form.WindowHandle(), WM_INPUT, RIM_INPUTSINK, 0);
-  EXPECT_FALSE(form.Timer1->Resting());
+  EXPECT_FALSE(form.TrackingAtRest());
   app.SetPointer(420, 310);
   form.Timer1Timer(form.Timer1);
   std::vector<std::string> expected = unwatch;
@@ -539,7 +552,7 @@ TEST(TrackingTick, RestsAfterASecondStillAndEveryKindOfMoveWakesIt) {
   app.SetPointer(600, 500);
   app.Recorder().Clear();
   form.Timer1Timer(form.Timer1);
-  EXPECT_FALSE(form.Timer1->Resting());
+  EXPECT_FALSE(form.TrackingAtRest());
   EXPECT_EQ(app.Recorder().CallsStartingWith("RegisterRawInputDevices"), unwatch);
   EXPECT_EQ(XForm1->Left(), 601);
   EXPECT_EQ(YForm1->Top(), 501);
@@ -550,13 +563,13 @@ TEST(TrackingTick, RestsAfterASecondStillAndEveryKindOfMoveWakesIt) {
   app.Recorder().Clear();
   form.Timer3Timer(form.Timer3);
   EXPECT_EQ(app.Recorder().CallsStartingWith("SetCursorPos"), std::vector<std::string>{"SetCursorPos(1919, 500)"});
-  EXPECT_FALSE(form.Timer1->Resting());
+  EXPECT_FALSE(form.TrackingAtRest());
   EXPECT_EQ(app.Recorder().CallsStartingWith("RegisterRawInputDevices"), unwatch);
   // Inside the screen the warp moves nothing and leaves a rest alone.
   TickUntilResting(form);
   app.SetPointer(500, 500);
   form.Timer3Timer(form.Timer3);
-  EXPECT_TRUE(form.Timer1->Resting());
+  EXPECT_TRUE(form.TrackingAtRest());
 }
 
 TEST(TrackingTick, ARestingTickLooksAboveTheLinesEachTime) {
@@ -567,7 +580,7 @@ TEST(TrackingTick, ARestingTickLooksAboveTheLinesEachTime) {
   app.SetPointer(400, 300);
   form.Timer1Timer(form.Timer1);
   TickUntilResting(form);
-  ASSERT_TRUE(form.Timer1->Resting());
+  ASSERT_TRUE(form.TrackingAtRest());
 
   HWND cover = OpenForeignCover(app);
   ASSERT_NE(cover, nullptr);
@@ -575,7 +588,7 @@ TEST(TrackingTick, ARestingTickLooksAboveTheLinesEachTime) {
   app.Recorder().Clear();
   form.Timer1Timer(form.Timer1);
   EXPECT_EQ(app.Recorder().Calls(), kLinesRaised) << ShowSequences(app.Recorder().Calls(), kLinesRaised);
-  EXPECT_TRUE(form.Timer1->Resting()) << "raising the lines is no move of the pointer";
+  EXPECT_TRUE(form.TrackingAtRest()) << "raising the lines is no move of the pointer";
   ::DestroyWindow(cover);
 }
 
@@ -592,7 +605,7 @@ TEST(TrackingTick, ARestingWorkerReadsThePointerOnlyAtTheRestingPace) {
     point->y = 300;
     return TRUE;
   };
-  ASSERT_TRUE(PumpUntil([&] { return form.Timer1->Resting(); }, 10000));
+  ASSERT_TRUE(PumpUntil([&] { return form.TrackingAtRest(); }, 10000));
   PumpFor(150);  // the last wait at the tracking pace ends
   reads = 0;
   PumpFor(500);
@@ -664,7 +677,7 @@ TEST(TrackingTick, ARestingWorkerHandsOverOnlyWhatNeedsTheLinesAndTheFirstTickPl
     ThreadedLook::Install();
   };
   const auto restFully = [&] {
-    ASSERT_TRUE(PumpUntil([&] { return form.Timer1->Resting(); }, 10000));
+    ASSERT_TRUE(PumpUntil([&] { return form.TrackingAtRest(); }, 10000));
     PumpFor(150);  // the last wait at the tracking pace ends
   };
   pointAt(400, 300);
@@ -696,7 +709,7 @@ TEST(TrackingTick, ARestingWorkerHandsOverOnlyWhatNeedsTheLinesAndTheFirstTickPl
   // A move the worker found: ticks resume and the first one places the lines.
   pointAt(420, 310);
   app.Recorder().Clear();
-  EXPECT_TRUE(PumpUntil([&] { return !form.Timer1->Resting(); }, 1000));
+  EXPECT_TRUE(PumpUntil([&] { return !form.TrackingAtRest(); }, 1000));
   EXPECT_EQ(XForm1->Left(), 421);
   EXPECT_EQ(YForm1->Top(), 311);
   std::vector<std::string> placed = app.Recorder().CallsStartingWith("SetWindowPos(XForm1, HWND_TOP,");
@@ -710,7 +723,7 @@ TEST(TrackingTick, ARestingWorkerHandsOverOnlyWhatNeedsTheLinesAndTheFirstTickPl
   app.Recorder().Clear();
   EXPECT_TRUE(PumpUntil([&] { return app.Recorder().CallsStartingWith("SetWindowPos(").size() >= 2; }, 1000));
   EXPECT_EQ(app.Recorder().CallsStartingWith("SetWindowPos("), kLinesRaised);
-  EXPECT_TRUE(form.Timer1->Resting()) << "raising the lines is no move of the pointer";
+  EXPECT_TRUE(form.TrackingAtRest()) << "raising the lines is no move of the pointer";
   app.Recorder().Clear();
   PumpFor(300);
   EXPECT_EQ(app.Recorder().CallsStartingWith("main: "), std::vector<std::string>{})
@@ -719,7 +732,7 @@ TEST(TrackingTick, ARestingWorkerHandsOverOnlyWhatNeedsTheLinesAndTheFirstTickPl
   // Raw input: the rest ends at once and the first tick places the lines.
   app.SetPointer(600, 500);
   ::SendMessageA(form.WindowHandle(), WM_INPUT, RIM_INPUTSINK, 0);
-  EXPECT_FALSE(form.Timer1->Resting());
+  EXPECT_FALSE(form.TrackingAtRest());
   EXPECT_TRUE(PumpUntil([&] { return XForm1->Left() == 601 && YForm1->Top() == 501; }, 1000));
   ::DestroyWindow(cover);
 }

@@ -135,67 +135,75 @@ TEST(HiTimerThreadMode, NewIntervalInsideTheOwnHandlerStopsTheOldWorkerAtOnce) {
   EXPECT_TRUE(PumpUntil([&] { return ticks.count >= 3; }, kPatience));
 }
 
-// A resting worker hands over nothing for its whole resting interval; a wake
-// ends its wait at once, and a restart ends the rest.
-TEST(HiTimerThreadMode, RestingWorkerTicksOnlyAtTheRestingPaceUntilWoken) {
+// A worker at a slower pace hands over nothing for its whole slower period;
+// a wake ends its wait at once, and a restart ends the slower pace.
+TEST(HiTimerThreadMode, SlowerPaceTicksOnlyAtThatPaceUntilWoken) {
   Ticks ticks;
   THiTimer timer(nullptr, 20);
   timer.SetOnTimer(ticks.Handler());
   timer.SetEnabled(true);
   ASSERT_TRUE(PumpUntil([&] { return ticks.count >= 2; }, kPatience));
-  timer.Rest(60000);
-  EXPECT_TRUE(timer.Resting());
-  // The wait begun before the rest may still end in one tick.
+  timer.SetSlowerPace(60000);
+  EXPECT_TRUE(timer.AtSlowerPace());
+  // The wait begun before the slower pace may still end in one tick.
   PumpFor(100);
-  const int beforeRest = ticks.count;
-  PumpFor(400);  // twenty ticks at the tracking pace
-  EXPECT_EQ(ticks.count, beforeRest);
+  const int beforeSlowing = ticks.count;
+  PumpFor(400);  // twenty ticks at the timer's own pace
+  EXPECT_EQ(ticks.count, beforeSlowing);
 
   const DWORD woken = ::GetTickCount();
   timer.Wake();
-  EXPECT_FALSE(timer.Resting());
-  ASSERT_TRUE(PumpUntil([&] { return ticks.count > beforeRest; }, kPatience));
-  EXPECT_LT(::GetTickCount() - woken, 1000u) << "the wake waited for the resting interval";
-  EXPECT_TRUE(PumpUntil([&] { return ticks.count >= beforeRest + 5; }, kPatience));
+  EXPECT_FALSE(timer.AtSlowerPace());
+  ASSERT_TRUE(PumpUntil([&] { return ticks.count > beforeSlowing; }, kPatience));
+  EXPECT_LT(::GetTickCount() - woken, 1000u) << "the wake waited for the slower period";
+  EXPECT_TRUE(PumpUntil([&] { return ticks.count >= beforeSlowing + 5; }, kPatience));
 
-  // Never slower to wake than to tick: a resting pace below the interval is the interval.
-  timer.Rest(1);
-  EXPECT_TRUE(timer.Resting());
+  // Never slower to wake than to tick: a slower pace below the interval is the interval.
+  timer.SetSlowerPace(1);
+  EXPECT_TRUE(timer.AtSlowerPace());
   timer.SetInterval(30);
-  EXPECT_FALSE(timer.Resting()) << "a restart keeps no rest";
+  EXPECT_FALSE(timer.AtSlowerPace()) << "a restart keeps no slower pace";
 }
 
-// The probe is asked on the worker, only while resting, and its answer alone decides the hand-over.
-TEST(HiTimerThreadMode, ARestingProbeDecidesEachHandOverOnTheWorker) {
-  // Shared with the probe, which a worker may still be running as the timer goes.
-  struct Probe {
+// The filter is asked on the worker before every hand-over, at either pace,
+// and its answer alone decides it.
+TEST(HiTimerThreadMode, AHandOverFilterDecidesEachHandOverOnTheWorker) {
+  // Shared with the filter, which a worker may still be running as the timer goes.
+  struct Filter {
     std::atomic<int> asked{0};
-    std::atomic<bool> work{false};
+    std::atomic<bool> work{true};
     std::atomic<DWORD> askedOn{0};
+    std::atomic<bool> askedAtSlowerPace{false};
   };
-  auto probe = std::make_shared<Probe>();
+  auto filter = std::make_shared<Filter>();
   Ticks ticks;
   THiTimer timer(nullptr, 20);
-  timer.SetRestingProbe([probe] {
-    probe->askedOn = ::GetCurrentThreadId();
-    ++probe->asked;
-    return probe->work.load();
+  timer.SetHandOverFilter([filter](bool atSlowerPace) {
+    filter->askedOn = ::GetCurrentThreadId();
+    filter->askedAtSlowerPace = atSlowerPace;
+    ++filter->asked;
+    return filter->work.load();
   });
   timer.SetOnTimer(ticks.Handler());
   timer.SetEnabled(true);
   ASSERT_TRUE(PumpUntil([&] { return ticks.count >= 3; }, kPatience));
-  EXPECT_EQ(probe->asked, 0) << "a moving tick asked the probe";
+  EXPECT_GE(filter->asked.load(), ticks.count) << "a tick was handed over without asking the filter";
+  EXPECT_NE(filter->askedOn.load(), ::GetCurrentThreadId());
 
-  timer.Rest(30);
-  PumpFor(100);  // a tick already handed over still runs
-  const int beforeRest = ticks.count;
-  ASSERT_TRUE(PumpUntil([&] { return probe->asked >= 5; }, kPatience));
-  EXPECT_EQ(ticks.count, beforeRest) << "a probe that found nothing still handed the tick over";
-  EXPECT_NE(probe->askedOn.load(), ::GetCurrentThreadId());
-
-  probe->work = true;
-  ASSERT_TRUE(PumpUntil([&] { return ticks.count > beforeRest; }, kPatience));
-  EXPECT_TRUE(timer.Resting()) << "the hand-over itself is no wake";
+  for (uint32_t slowerPace : {0u, 30u}) {
+    SCOPED_TRACE(slowerPace ? "at a slower pace" : "at the timer's own pace");
+    filter->work = false;
+    if (slowerPace) timer.SetSlowerPace(slowerPace);
+    PumpFor(100);  // a tick already handed over still runs
+    const int before = ticks.count;
+    const int askedBefore = filter->asked;
+    ASSERT_TRUE(PumpUntil([&] { return filter->asked >= askedBefore + 5; }, kPatience));
+    EXPECT_EQ(ticks.count, before) << "a filter that found nothing still handed the tick over";
+    EXPECT_EQ(filter->askedAtSlowerPace.load(), slowerPace != 0);
+    filter->work = true;
+    ASSERT_TRUE(PumpUntil([&] { return ticks.count > before; }, kPatience));
+  }
+  EXPECT_TRUE(timer.AtSlowerPace()) << "the hand-over itself is no wake";
   EXPECT_EQ(ticks.LastThread(), ::GetCurrentThreadId());
 }
 

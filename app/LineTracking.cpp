@@ -1,0 +1,141 @@
+#include "app/LineTracking.h"
+
+#include <atomic>
+
+#include "app/CoverLook.h"
+#include "app/LineWindow.h"
+#include "app/Mainwindow1.h"
+#include "app/ScreenGeometry.h"
+#include "framework/Platform.h"
+#include "timers/HiTimer.h"
+
+namespace lumek {
+
+// The state a resting tick compares against. Only the user-interface thread
+// writes it, at the end of each tracking tick; Timer1's worker reads it. The
+// window handles are plain values there: a line destroyed meanwhile only
+// makes the worker hand one more tick over, which then finds no timer.
+struct RestingView {
+  std::atomic<int64_t> pointer{0};
+  std::atomic<HWND> form{nullptr};
+  std::atomic<HWND> lines[2] = {};
+  std::atomic<bool> shown[2] = {};
+  const DWORD process = ::GetCurrentProcessId();
+};
+
+namespace {
+
+int64_t PackedPoint(ScreenPoint point) {
+  return static_cast<int64_t>(static_cast<uint64_t>(static_cast<uint32_t>(point.x)) << 32 |
+                              static_cast<uint32_t>(point.y));
+}
+
+// On Timer1's worker, for a tick at the resting pace: true when the tick has
+// work for the user-interface thread, that is a line shown or hidden since, a
+// pointer that moved while a line shows, or a window come over a shown line.
+bool RestingTickHasWork(const RestingView& view) {
+  const OwnWindows own{view.form.load(), {view.lines[0].load(), view.lines[1].load()}};
+  bool shown[2] = {};
+  for (int i = 0; i < 2; ++i) {
+    shown[i] = own.lines[i] && Platform().IsWindowVisible(own.lines[i]);
+    if (shown[i] != view.shown[i].load()) return true;
+  }
+  if (!shown[0] && !shown[1]) return false;
+  POINT pointer{};
+  Platform().GetCursorPos(&pointer);
+  if (PackedPoint(ScreenPoint{pointer.x, pointer.y}) != view.pointer.load()) return true;
+  return ForeignWindowAboveLines(own, shown, view.process);
+}
+
+}  // namespace
+
+LineTracking::LineTracking(TMainForm1& form) : form_(form), restingView_(std::make_shared<RestingView>()) {
+  form_.Timer1->SetHandOverFilter(
+      [view = restingView_](bool atSlowerPace) { return !atSlowerPace || RestingTickHasWork(*view); });
+}
+
+LineTracking::~LineTracking() { WatchPointerMoves(false); }
+
+bool LineTracking::Resting() const { return form_.Timer1->AtSlowerPace(); }
+
+void LineTracking::Tick() {
+  // The workers start while the description is read; ticks before the lines exist do nothing.
+  if (!XForm1 || !YForm1) return;
+  TrackingInput input;
+  input.state = state_;
+  input.lineShown = XForm1->Visible() || YForm1->Visible();
+  input.resting = Resting();
+  input.interval = form_.Timer1->Interval();
+  if (input.lineShown) {
+    POINT pointer{};
+    Platform().GetCursorPos(&pointer);
+    input.pointer = ScreenPoint{pointer.x, pointer.y};
+  }
+  const TrackingStep step = PlanTrackingTick(input);
+  state_ = step.next;
+  if (step.placeLines) PlaceLines(input.pointer);
+  if (step.wake) Wake();
+  if (step.reassertTop) ReassertTop();
+  if (step.rest) Rest(step.restingInterval);
+  if (step.watchMoves) WatchPointerMoves(true);
+  if (step.lookForCovers && LinesCovered()) RaiseLines();
+  PublishForRestingTicks();
+}
+
+void LineTracking::Rest(uint32_t restingInterval) { form_.Timer1->SetSlowerPace(restingInterval); }
+
+void LineTracking::Wake() {
+  WatchPointerMoves(false);
+  state_.stillTicks = 0;
+  form_.Timer1->Wake();
+}
+
+void LineTracking::ReassertTop() {
+  Platform().SetWindowPos(form_.WindowHandle(), HWND_TOPMOST, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+}
+
+void LineTracking::PublishForRestingTicks() {
+  RestingView& view = *restingView_;
+  view.pointer.store(PackedPoint(state_.trackedPointer));
+  view.form.store(form_.WindowHandle());
+  view.lines[0].store(XForm1->WindowHandle());
+  view.lines[1].store(YForm1->WindowHandle());
+  view.shown[0].store(XForm1->Visible());
+  view.shown[1].store(YForm1->Visible());
+}
+
+// Raw input rather than a low-level mouse hook: its notices wait in the queue
+// and never hold up the pointer itself, as a hook on a busy thread would. It
+// is on only while tracking rests, so a moving pointer costs no notice at all.
+void LineTracking::WatchPointerMoves(bool watch) {
+  if (watch == watchingPointer_) return;
+  constexpr USHORT kGenericDesktopControls = 0x01;
+  constexpr USHORT kMouse = 0x02;
+  const RAWINPUTDEVICE mouse{kGenericDesktopControls, kMouse, static_cast<DWORD>(watch ? RIDEV_INPUTSINK : RIDEV_REMOVE),
+                             watch ? form_.WindowHandle() : nullptr};
+  // Refused, the resting ticks still find the moves, only later.
+  if (Platform().RegisterRawInputDevices(&mouse, 1, sizeof mouse)) watchingPointer_ = watch;
+}
+
+bool LineTracking::LinesCovered() const {
+  const OwnWindows own{form_.WindowHandle(), {XForm1->WindowHandle(), YForm1->WindowHandle()}};
+  const bool shown[] = {XForm1->Visible(), YForm1->Visible()};
+  return ForeignWindowAboveLines(own, shown, restingView_->process);
+}
+
+void LineTracking::RaiseLines() {
+  for (TForm* line : {static_cast<TForm*>(XForm1), static_cast<TForm*>(YForm1)}) {
+    Platform().SetWindowPos(line->WindowHandle(), HWND_TOPMOST, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+  }
+}
+
+void LineTracking::PlaceLines(ScreenPoint pointer) {
+  // A line that keeps its place and length makes no platform call.
+  CrosshairLines lines =
+      LinesAt(Screen->Monitors(), pointer, XForm1->Width(), YForm1->Height(), form_.Settings().allScreens);
+  XForm1->MoveResize(lines.vertical.left, lines.vertical.top, lines.vertical.Width(), lines.vertical.Height());
+  YForm1->MoveResize(lines.horizontal.left, lines.horizontal.top, lines.horizontal.Width(),
+                     lines.horizontal.Height());
+}
+
+}  // namespace lumek

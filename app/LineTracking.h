@@ -1,0 +1,50 @@
+#pragma once
+// Pointer tracking: each of Timer1's ticks carries out the tracking plan,
+// and while tracking rests, the timer's worker looks on its own thread and
+// wakes the user-interface thread only when the lines have work.
+#include <memory>
+
+#include "app/TrackingPlan.h"
+#include "framework/MonitorLayout.h"
+
+namespace lumek {
+
+class TMainForm1;
+struct RestingView;
+
+class LineTracking {
+ public:
+  // Gives Timer1 its hand-over filter.
+  explicit LineTracking(TMainForm1& form);
+  ~LineTracking();
+  LineTracking(const LineTracking&) = delete;
+  LineTracking& operator=(const LineTracking&) = delete;
+
+  // One tick of Timer1.
+  void Tick();
+  // Sizes and places both lines for the pointer on the current monitor layout.
+  void PlaceLines(ScreenPoint pointer);
+  // The pointer moved: tracking leaves its rest and ticks at once.
+  void Wake();
+  bool Resting() const;
+
+ private:
+  // What the resting ticks compare against, as this tick leaves it.
+  void PublishForRestingTicks();
+  // Starts or ends the platform's notice of the pointer's moves over the whole desktop.
+  void WatchPointerMoves(bool watch);
+  void Rest(uint32_t restingInterval);
+  // True when a visible window of another program lies above a shown line.
+  bool LinesCovered() const;
+  // Puts both lines back at the top of the topmost band, without activating them.
+  void RaiseLines();
+  void ReassertTop();
+
+  TMainForm1& form_;
+  TrackingState state_;
+  bool watchingPointer_ = false;
+  // Shared with Timer1's hand-over filter, which reads it on the timer's worker.
+  std::shared_ptr<RestingView> restingView_;
+};
+
+}  // namespace lumek

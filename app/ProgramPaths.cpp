@@ -1,0 +1,30 @@
+#include "app/ProgramPaths.h"
+
+#include "framework/Application.h"
+#include "framework/TextRules.h"
+
+namespace lumek {
+
+namespace {
+constexpr wchar_t kSettingsFileName[] = L"LUMEK.ini";
+}  // namespace
+
+ProgramPaths ProgramPathsFor(const std::wstring& exe, bool complete) {
+  ProgramPaths paths;
+  paths.exe = exe;
+  paths.folder = ExtractFileDir(exe);
+  if (!complete) return paths;
+  paths.soundFolder = ExtractFilePath(exe);
+  paths.settings = paths.soundFolder + kSettingsFileName;
+  paths.guide = paths.folder + L"/Readme.txt";
+  paths.englishGuide = paths.folder + L"/Readme-en.txt";
+  return paths;
+}
+
+ProgramPaths CurrentProgramPaths() {
+  bool complete = false;
+  std::wstring exe = ModuleFileName(&complete);
+  return ProgramPathsFor(exe, complete);
+}
+
+}  // namespace lumek

@@ -1,0 +1,20 @@
+#pragma once
+// The read and the write pass on the settings file. Each pass takes its turn
+// with every other copy using the same file, from before the file object
+// exists until after its flush: two copies closed together otherwise
+// interleave their key-by-key rewrites and lose keys.
+#include <string>
+
+#include "app/LumekSettings.h"
+
+namespace lumek {
+
+// The options the file at `path` holds, `defaults` for what it lacks. A file
+// that cannot be read is said once, in the application's exception box, and
+// the defaults run.
+LumekSettings ReadSettingsFile(const std::wstring& path, const LumekSettings& defaults);
+
+// Writes every option; raises when the file cannot be written.
+void WriteSettingsFile(const std::wstring& path, const LumekSettings& settings);
+
+}  // namespace lumek

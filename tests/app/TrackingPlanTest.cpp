@@ -1,0 +1,69 @@
+// The tracking plan: what a tick does for each state and reading.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "app/TrackingPlan.h"
+
+namespace lumek::test {
+namespace {
+
+// The step's actions as letters: Place, Wake, reassert Top, Rest, Watch, Look.
+std::string Actions(const TrackingStep& step) {
+  std::string actions;
+  if (step.placeLines) actions += 'P';
+  if (step.wake) actions += 'W';
+  if (step.reassertTop) actions += 'T';
+  if (step.rest) actions += 'R';
+  if (step.watchMoves) actions += 'M';
+  if (step.lookForCovers) actions += 'L';
+  return actions.empty() ? "-" : actions;
+}
+
+TEST(TrackingPlan, EachTickDoesWhatItsStateAndReadingAsk) {
+  const ScreenPoint at{500, 300}, elsewhere{501, 300};
+  struct Row {
+    const char* name;
+    TrackingState state;
+    bool lineShown;
+    ScreenPoint pointer;
+    bool resting;
+    uint32_t interval;
+    const char* actions;
+    uint32_t stillTicks, ticksSinceCoverCheck;  // left for the next tick
+  } rows[] = {
+      {"no line shown: rest, nothing else", {at, 7, 2}, false, elsewhere, false, 20, "R", 7, 2},
+      {"no line shown while resting: nothing", {at, 7, 2}, false, elsewhere, true, 20, "-", 7, 2},
+      {"first tick: place and put the form on top", {}, true, at, false, 20, "PT", 0, 1},
+      {"a move: place and put the form on top", {at, 30, 1}, true, elsewhere, false, 20, "PT", 0, 2},
+      {"a move found while resting wakes", {at, 80, 0}, true, elsewhere, true, 20, "PWTL", 0, 0},
+      {"still: only the placement, which calls nothing", {at, 3, 1}, true, at, false, 20, "P", 4, 2},
+      {"the fifth 20 ms tick looks above the lines", {at, 3, 4}, true, at, false, 20, "PL", 4, 0},
+      {"a second still at 20 ms: rest and watch", {at, 49, 1}, true, at, false, 20, "PRM", 50, 2},
+      {"a second still at 540 ms: two ticks", {at, 1, 0}, true, at, false, 540, "PRML", 2, 0},
+      {"still while resting: watch again, look every resting tick", {at, 60, 0}, true, at, true, 20, "PML", 61, 0},
+      {"a resting tick at 180 ms looks every tick", {at, 60, 0}, true, at, true, 180, "PML", 61, 0},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    TrackingInput input;
+    input.state = row.state;
+    input.lineShown = row.lineShown;
+    input.pointer = row.pointer;
+    input.resting = row.resting;
+    input.interval = row.interval;
+    const TrackingStep step = PlanTrackingTick(input);
+    EXPECT_EQ(Actions(step), row.actions);
+    EXPECT_EQ(step.next.stillTicks, row.stillTicks);
+    EXPECT_EQ(step.next.ticksSinceCoverCheck, row.ticksSinceCoverCheck);
+    if (step.rest) {
+      EXPECT_EQ(step.restingInterval, row.interval > 100 ? row.interval : 100u);
+    }
+    if (row.lineShown) {
+      EXPECT_TRUE(step.next.trackedPointer == row.pointer) << "the lines are placed for the pointer";
+    }
+  }
+}
+
+}  // namespace
+}  // namespace lumek::test
