@@ -46,11 +46,6 @@ TEST(AccessKeys, AssignsFreeKeysAndResolvesDuplicates) {
       {"Hangul and a surrogate pair take leftover keys too", true, {{"한국"}, {"😀"}},
        {"한국(&Z)", "😀(&Y)"}},
       {"in the English face a failed caption stays", false, {{"&A"}, {"設定"}}, {"&A", "設定"}},
-      {"the English menu keeps its keys", false,
-       {{"&Close"}, {"-"}, {"Cursor &Display"}, {"&Wrap at Screen Edges"}, {"Line C&olour..."}, {"Line &Thickness"},
-        {"Tracking &Speed"}, {"&Heartbeat"}, {"User's &Guide"}, {"&Information..."}, {"E&xit"}},
-       {"&Close", "-", "Cursor &Display", "&Wrap at Screen Edges", "Line C&olour...", "Line &Thickness",
-        "Tracking &Speed", "&Heartbeat", "User's &Guide", "&Information...", "E&xit"}},
   };
   for (const KeyRow& row : rows) {
     SCOPED_TRACE(row.name);

@@ -199,12 +199,26 @@ TEST(AppServices, CreatedAtStartUpWithItsPoolMutexAndCursor) {
   ASSERT_NE(AppServices, nullptr);
   EXPECT_EQ(AppServices->Pool()->MinInterval(), 50);
   EXPECT_EQ(AppServices->Pool()->GetCount(), 0);
-  EXPECT_GT(AppServices->GetTimerFrequency(), 0.0);
   EXPECT_FALSE(AppServices->MutexAlreadyExisted());
   std::wstring name = ExtractFileName(ModuleFileName());
   UniqueKernelHandle mutex(::OpenMutexW(SYNCHRONIZE, FALSE, name.c_str()));
   EXPECT_TRUE(mutex) << "no mutex named " << WideToUtf8(name);
   EXPECT_NE(Screen->Cursor(TAppServices::kCursorIndex), nullptr);
+}
+
+// The frequency turns performance-counter readings into time: a wait the
+// system's millisecond clock measures comes out the same length (within a
+// factor of two, which any unit mistake far exceeds).
+TEST(AppServices, TimerFrequencyTurnsCounterReadingsIntoSeconds) {
+  LARGE_INTEGER before{}, after{};
+  const ULONGLONG clockBefore = ::GetTickCount64();
+  ::QueryPerformanceCounter(&before);
+  ::Sleep(300);
+  ::QueryPerformanceCounter(&after);
+  const double clockMs = static_cast<double>(::GetTickCount64() - clockBefore);
+  const double counterMs = static_cast<double>(after.QuadPart - before.QuadPart) * 1000.0 / AppServices->GetTimerFrequency();
+  EXPECT_GT(counterMs, clockMs / 2) << counterMs << " ms by the counter, " << clockMs << " ms by the clock";
+  EXPECT_LT(counterMs, clockMs * 2) << counterMs << " ms by the counter, " << clockMs << " ms by the clock";
 }
 
 // The module path the platform reports, and the mutexes asked for, while a
