@@ -145,10 +145,7 @@ void TMainForm1::ShowChangedSettings(const LumekSettings& shown) {
   if (now.yVisible != shown.yVisible) N22->SetChecked(now.yVisible);
   if (now.xVisible != shown.xVisible) XForm1->SetVisible(now.xVisible);
   if (now.yVisible != shown.yVisible) YForm1->SetVisible(now.yVisible);
-  if (now.warp != shown.warp) {
-    N19->SetChecked(now.warp);
-    Timer3->SetEnabled(now.warp);
-  }
+  if (now.warp != shown.warp) ShowSwitch(N19, Timer3, now.warp);
   if (now.color != shown.color) {
     XForm1->SetColor(now.color);
     YForm1->SetColor(now.color);
@@ -158,15 +155,17 @@ void TMainForm1::ShowChangedSettings(const LumekSettings& shown) {
     XForm1->SetWidth(now.thickness);
     YForm1->SetHeight(now.thickness);
   }
-  if (now.sound != shown.sound) {
-    N1->SetChecked(now.sound);
-    Timer2->SetEnabled(now.sound);
-  }
+  if (now.sound != shown.sound) ShowSwitch(N1, Timer2, now.sound);
   if (now.period != shown.period) {
     MarkPeriod(*this, now.period);
     Timer1->SetInterval(now.period);
   }
   if (now.allScreens != shown.allScreens) N24->SetChecked(now.allScreens);
+}
+
+void TMainForm1::ShowSwitch(TMenuItem* item, THiTimer* timer, bool on) {
+  item->SetChecked(on);
+  timer->SetEnabled(on);
 }
 
 void TMainForm1::PlaceLinesAtPointer() { tracking_->PlaceLines(PointerPosition()); }

@@ -92,6 +92,8 @@ class TMainForm1 : public TForm {
   void ShowChangedSettings(const LumekSettings& shown);
   void ReadSettings();
   void WriteSettings();
+  // An option that runs a timer (the warp, the heartbeat): its item's mark and the timer.
+  void ShowSwitch(TMenuItem* item, THiTimer* timer, bool on);
   void PlaceLinesAtPointer();
   void ToggleOption(bool LumekSettings::*option);
   // The thickness or the tracking speed an item of its submenu stands for.
