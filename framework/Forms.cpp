@@ -112,6 +112,15 @@ WindowStyles FormWindowStyles(TBorderStyle borderStyle, TFormStyle, TBorderIcons
 int TScreen::Width() const { return Platform().GetSystemMetrics(SM_CXSCREEN); }
 int TScreen::Height() const { return Platform().GetSystemMetrics(SM_CYSCREEN); }
 
+unsigned TScreen::PrimaryDpi() const {
+  constexpr int kEffectiveDpi = 0;
+  constexpr unsigned kUnscaled = 96;
+  UINT x = 0;
+  UINT y = 0;
+  HMONITOR primary = ::MonitorFromPoint(POINT{0, 0}, MONITOR_DEFAULTTOPRIMARY);
+  return SUCCEEDED(Platform().GetDpiForMonitor(primary, kEffectiveDpi, &x, &y)) && x != 0 ? x : kUnscaled;
+}
+
 namespace {
 
 // What one enumeration of the monitors reads: their rectangles in the
@@ -146,6 +155,7 @@ BOOL CALLBACK CollectMonitor(HMONITOR monitor, HDC, LPRECT listed, LPARAM contex
 DesktopFingerprint TScreen::ReadFingerprint() const {
   MonitorReading reading;
   Platform().EnumDisplayMonitors(nullptr, nullptr, CollectMonitor, reinterpret_cast<LPARAM>(&reading));
+  reading.fingerprint.primaryDpi = PrimaryDpi();
   return std::move(reading.fingerprint);
 }
 
@@ -161,6 +171,7 @@ const MonitorLayout& TScreen::Monitors() {
   Platform().EnumDisplayMonitors(nullptr, nullptr, CollectMonitor, reinterpret_cast<LPARAM>(&reading));
   // A desktop that cannot be enumerated is still the primary screen the metrics report.
   if (reading.layout.empty()) reading.layout.push_back(ScreenRect{0, 0, Width(), Height()});
+  reading.fingerprint.primaryDpi = PrimaryDpi();
   fingerprint_ = std::move(reading.fingerprint);
   monitors_.monitors = std::move(reading.layout);
   monitorsStale_ = false;

@@ -143,6 +143,8 @@ class TScreen {
   // The primary monitor's size, asked anew at every read.
   int Width() const;
   int Height() const;
+  // The primary monitor's scaling in dots per inch (96 at 100 %), asked anew at every read.
+  unsigned PrimaryDpi() const;
 
   // The monitors' full rectangles, the primary first. Read from the platform
   // on first use and again only after a display change was noted, so the
@@ -154,8 +156,10 @@ class TScreen {
   void NoteDisplayChange() { monitorsStale_ = true; }
   // True when the layout is to be read anew: a change was noted, or the
   // monitors' rectangles differ from those listed when the layout was last
-  // read, which is then noted as a change. Some changes come with no message
-  // at all; this costs one listing, not the per-monitor reads of a layout.
+  // read, which is then noted as a change, and so is a new scaling of the
+  // primary monitor. Some changes come with no message at all (under Wine no
+  // scaling change ever does); this costs one listing and one scaling read,
+  // not the per-monitor reads of a layout.
   bool LayoutOutdated();
 
   const std::vector<TForm*>& Forms() const { return forms_; }

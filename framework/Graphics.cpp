@@ -67,20 +67,31 @@ std::optional<IconFileImage> FindIconFileImage(const std::string& icoBytes, int 
     if (image.size == 0 || image.offset > icoBytes.size() || image.size > icoBytes.size() - image.offset) {
       return std::nullopt;
     }
-    if (!chosen) chosen = image;
     if (image.width == wantedWidth) return image;
+    const bool wider = image.width > wantedWidth;
+    if (!chosen) {
+      chosen = image;
+    } else if (chosen->width > wantedWidth ? wider && image.width < chosen->width
+                                           : wider || image.width > chosen->width) {
+      chosen = image;
+    }
   }
   return chosen;
 }
 
-HICON TIcon::Handle() {
-  if (!handle_ && !icoBytes_.empty()) {
-    if (auto image = FindIconFileImage(icoBytes_, ::GetSystemMetrics(SM_CXICON))) {
-      // The resource API wants a writable copy of the image bits.
-      std::string bits = icoBytes_.substr(image->offset, image->size);
-      handle_.reset(::CreateIconFromResourceEx(reinterpret_cast<BYTE*>(bits.data()), static_cast<DWORD>(bits.size()),
-                                               TRUE, 0x00030000, image->width, image->height, LR_DEFAULTCOLOR));
-    }
+HICON TIcon::Handle() { return HandleAt(::GetSystemMetrics(SM_CXICON)); }
+
+HICON TIcon::HandleAt(int width) {
+  if (handle_ && handleWidth_ == width) return handle_.get();
+  handle_.reset();
+  handleWidth_ = width;
+  if (icoBytes_.empty()) return nullptr;
+  if (auto image = FindIconFileImage(icoBytes_, width)) {
+    // The resource API wants a writable copy of the image bits; it reads a
+    // PNG-compressed image as well as a bitmap, and scales to the size asked for.
+    std::string bits = icoBytes_.substr(image->offset, image->size);
+    handle_.reset(::CreateIconFromResourceEx(reinterpret_cast<BYTE*>(bits.data()), static_cast<DWORD>(bits.size()),
+                                             TRUE, 0x00030000, width, width, LR_DEFAULTCOLOR));
   }
   return handle_.get();
 }

@@ -20,8 +20,9 @@ struct IconFileImage {
   int height = 0;
 };
 
-// The image of `wantedWidth` if the file has one, else its first image;
-// nothing when the bytes are no icon file or an entry points outside them.
+// The image of `wantedWidth` if the file has one, else the narrowest wider
+// one (shrunk, it loses least), else the widest; nothing when the bytes are
+// no icon file or an entry points outside them.
 std::optional<IconFileImage> FindIconFileImage(const std::string& icoBytes, int wantedWidth);
 
 class TIcon {
@@ -30,9 +31,14 @@ class TIcon {
   TIcon(const TIcon&) = delete;
   TIcon& operator=(const TIcon&) = delete;
 
-  // The platform icon, made from the stored file on first use; null for an
-  // empty icon or one whose bytes hold no usable image.
+  // The platform icon at the large-icon size, made from the stored file on
+  // first use; null for an empty icon or one whose bytes hold no usable image.
   HICON Handle();
+  // The platform icon `width` pixels wide, made from the image the file holds
+  // for that width (or scaled from the nearest); kept until another width is asked for.
+  HICON HandleAt(int width);
+  // The width the last handle was asked for; 0 before any.
+  int HandleWidth() const { return handleWidth_; }
   bool Empty() const { return icoBytes_.empty(); }
   const std::string& IconFileBytes() const { return icoBytes_; }
 
@@ -47,6 +53,7 @@ class TIcon {
 
   std::string icoBytes_;
   UniqueIcon handle_;
+  int handleWidth_ = 0;
 };
 
 // A bitmap compatible with the screen, its pixels undefined.

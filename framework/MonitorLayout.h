@@ -39,11 +39,15 @@ struct MonitorLayout {
 // The monitors' rectangles in the order the platform lists them: one
 // enumeration, cheap enough to ask every second. (Under Wine each desktop
 // metric asked on its own costs as much as the whole list.) A resolution, a
-// monitor added or removed, or monitors rearranged each change it.
+// monitor added or removed, or monitors rearranged each change it; so does
+// a new scaling of the primary monitor, which changes no rectangle.
 struct DesktopFingerprint {
   std::vector<ScreenRect> monitors;
+  unsigned primaryDpi = 0;
 
-  bool operator==(const DesktopFingerprint& other) const { return monitors == other.monitors; }
+  bool operator==(const DesktopFingerprint& other) const {
+    return monitors == other.monitors && primaryDpi == other.primaryDpi;
+  }
   bool operator!=(const DesktopFingerprint& other) const { return !(*this == other); }
 };
 

@@ -42,6 +42,25 @@ Function WinmmEntry(const char* name) {
   return EntryOf<Function>(Winmm(), name);
 }
 
+// The scaling calls of later Windows versions, looked up where the program runs: the exe
+// still starts on Windows 7.
+HRESULT CallGetDpiForMonitor(HMONITOR monitor, int dpiType, UINT* dpiX, UINT* dpiY) {
+  static HMODULE shcore = LoadSystemLibrary(L"shcore.dll");
+  static auto entry = EntryOf<HRESULT(WINAPI*)(HMONITOR, int, UINT*, UINT*)>(shcore, "GetDpiForMonitor");
+  if (entry) return entry(monitor, dpiType, dpiX, dpiY);
+  HDC screen = ::GetDC(nullptr);
+  if (!screen) return E_FAIL;
+  *dpiX = static_cast<UINT>(::GetDeviceCaps(screen, LOGPIXELSX));
+  *dpiY = static_cast<UINT>(::GetDeviceCaps(screen, LOGPIXELSY));
+  ::ReleaseDC(nullptr, screen);
+  return S_OK;
+}
+
+int CallGetSystemMetricsForDpi(int index, UINT dpi) {
+  static auto entry = EntryOf<int(WINAPI*)(int, UINT)>(::GetModuleHandleW(L"user32.dll"), "GetSystemMetricsForDpi");
+  return entry ? entry(index, dpi) : ::GetSystemMetrics(index);
+}
+
 BOOL CallChooseColorW(LPCHOOSECOLORW request) {
   static auto entry = EntryOf<BOOL(WINAPI*)(LPCHOOSECOLORW)>(CommonDialogs(), "ChooseColorW");
   return entry ? entry(request) : FALSE;
@@ -108,6 +127,8 @@ PlatformCalls MakeRealPlatform() {
     return ::EnumDisplayMonitors(dc, clip, callback, data);
   };
   calls.GetMonitorInfoW = [](HMONITOR monitor, LPMONITORINFO info) { return ::GetMonitorInfoW(monitor, info); };
+  calls.GetDpiForMonitor = CallGetDpiForMonitor;
+  calls.GetSystemMetricsForDpi = CallGetSystemMetricsForDpi;
   calls.TrackPopupMenu = [](HMENU menu, UINT flags, int x, int y, int reserved, HWND owner, const RECT* rect) {
     return ::TrackPopupMenu(menu, flags, x, y, reserved, owner, rect);
   };

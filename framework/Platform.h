@@ -33,6 +33,11 @@ struct PlatformCalls {
   SHORT (*GetKeyState)(int key);
   BOOL (*EnumDisplayMonitors)(HDC dc, LPCRECT clip, MONITORENUMPROC callback, LPARAM data);
   BOOL (*GetMonitorInfoW)(HMONITOR monitor, LPMONITORINFO info);
+  // A monitor's scaling as a per-monitor aware program sees it (type 0: the effective DPI). Before
+  // Windows 8.1 every monitor has the system's DPI, which this then reports.
+  HRESULT (*GetDpiForMonitor)(HMONITOR monitor, int dpiType, UINT* dpiX, UINT* dpiY);
+  // A metric at a DPI. Before Windows 10 1607 this is the metric at the system's DPI.
+  int (*GetSystemMetricsForDpi)(int index, UINT dpi);
   // Menus and dialogs
   BOOL (*TrackPopupMenu)(HMENU menu, UINT flags, int x, int y, int reserved, HWND owner, const RECT* rect);
   DWORD (*CheckMenuItem)(HMENU menu, UINT item, UINT check);

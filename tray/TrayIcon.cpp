@@ -27,6 +27,10 @@ UINT TaskbarCreatedMessage() {
   return message;
 }
 
+// The notification area draws its icons at the small-icon size of the
+// primary monitor's scaling: 16 px at 100 %, 20 at 125 %, 24 at 150 %, 32 at 200 %.
+int TrayIconWidth() { return Platform().GetSystemMetricsForDpi(SM_CXSMICON, Screen->PrimaryDpi()); }
+
 // Below major version 4 the platform has no notification area.
 bool PlatformHasNotificationArea() { return LOBYTE(LOWORD(::GetVersion())) >= 4; }
 
@@ -142,8 +146,12 @@ TTrayIcon::~TTrayIcon() {
 
 bool TTrayIcon::NotifyIcon(DWORD request) {
   if (IsDesigning()) return true;
-  NOTIFYICONDATAW record = TrayIconRecord(NotifyWindow(), icon_ ? icon_->Handle() : nullptr, hint_);
+  NOTIFYICONDATAW record = TrayIconRecord(NotifyWindow(), icon_ ? icon_->HandleAt(TrayIconWidth()) : nullptr, hint_);
   return Platform().Shell_NotifyIconW(request, &record) != FALSE;
+}
+
+void TTrayIcon::FollowDpi() {
+  if (active_ && !IsDesigning() && icon_->HandleWidth() != TrayIconWidth()) NotifyIcon(NIM_MODIFY);
 }
 
 void TTrayIcon::SetActive(bool value) {

@@ -90,7 +90,10 @@ class TTrayIcon : public TWndProcComponent {
   TMouseMoveEvent OnMouseMove;
 
   // One shell request with the current record; the shell's answer, true in design mode.
+  // The icon goes at the small-icon size of the primary monitor's scaling.
   bool NotifyIcon(DWORD request);
+  // Shows the icon's image for the primary monitor's scaling, when that changed since it was shown.
+  void FollowDpi();
   void IconChanged(TObject* sender);
   void GetIMLChange(TObject* sender);
   void ActivateTimer();
