@@ -27,13 +27,19 @@
 //                                       typed character, "click X Y" per left press, "foreground CLASS"
 //                                       whenever another window becomes the foreground, "back" when
 //                                       it has it again
+//   lumekctl version EXE                print each language block EXE's version lists, "BLOCK FileVersion
+//                                       ProductVersion", then "fixed A.B.C.D" (the numeric version)
+//   lumekctl icons EXE                  print each image of EXE's program icon (MAINICON) and tray icon
+//                                       (TRAYICON), "NAME WIDTHxHEIGHT BITS png|bmp", read from the images
 #include <windows.h>
 #include <shellapi.h>
 
 #include <cstdarg>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <string>
 #include <vector>
 
 namespace {
@@ -256,11 +262,100 @@ int Pad(int x, int y, int width, int height, double seconds) {
   return ready ? 0 : 1;
 }
 
+int PrintVersion(const char* exe) {
+  DWORD ignored = 0;
+  DWORD size = ::GetFileVersionInfoSizeA(exe, &ignored);
+  if (size == 0) return 1;
+  std::vector<char> data(size);
+  if (!::GetFileVersionInfoA(exe, 0, size, data.data())) return 1;
+  struct Translation {
+    WORD language;
+    WORD codePage;
+  };
+  void* value = nullptr;
+  UINT length = 0;
+  if (!::VerQueryValueA(data.data(), "\\VarFileInfo\\Translation", &value, &length)) return 1;
+  const auto* translations = static_cast<const Translation*>(value);
+  std::vector<Translation> listed(translations, translations + length / sizeof(Translation));
+  for (const Translation& translation : listed) {
+    char block[16];
+    std::snprintf(block, sizeof block, "%04X%04X", translation.language, translation.codePage);
+    std::printf("%s", block);
+    for (const char* key : {"FileVersion", "ProductVersion"}) {
+      std::string path = std::string("\\StringFileInfo\\") + block + "\\" + key;
+      const char* text = ::VerQueryValueA(data.data(), path.c_str(), &value, &length) ? static_cast<const char*>(value)
+                                                                                       : "-";
+      std::printf(" %s", text);
+    }
+    std::printf("\n");
+  }
+  if (::VerQueryValueA(data.data(), "\\", &value, &length) && length >= sizeof(VS_FIXEDFILEINFO)) {
+    const auto* fixed = static_cast<const VS_FIXEDFILEINFO*>(value);
+    std::printf("fixed %d.%d.%d.%d\n", HIWORD(fixed->dwFileVersionMS), LOWORD(fixed->dwFileVersionMS),
+                HIWORD(fixed->dwFileVersionLS), LOWORD(fixed->dwFileVersionLS));
+  }
+  return 0;
+}
+
+uint32_t BigEndian(const unsigned char* bytes) {
+  return static_cast<uint32_t>(bytes[0]) << 24 | bytes[1] << 16 | bytes[2] << 8 | bytes[3];
+}
+
+// One icon image as the image itself says: a PNG's header, or a bitmap's.
+void PrintIconImage(const char* name, const unsigned char* image, size_t size) {
+  static const unsigned char kPng[] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
+  if (size >= 26 && std::memcmp(image, kPng, sizeof kPng) == 0) {
+    const int channels = image[25] == 6 ? 4 : image[25] == 2 ? 3 : 1;  // RGBA, RGB, else one
+    std::printf("%s %lux%lu %d png\n", name, static_cast<unsigned long>(BigEndian(image + 16)),
+                static_cast<unsigned long>(BigEndian(image + 20)), image[24] * channels);
+  } else if (size >= sizeof(BITMAPINFOHEADER)) {
+    BITMAPINFOHEADER header;
+    std::memcpy(&header, image, sizeof header);
+    std::printf("%s %ldx%ld %d bmp\n", name, header.biWidth, header.biHeight / 2, header.biBitCount);
+  }
+}
+
+template <typename Bytes>
+const Bytes* ResourceBytes(HMODULE module, const char* name, const char* type, DWORD* size) {
+  HRSRC found = ::FindResourceA(module, name, type);
+  HGLOBAL loaded = found ? ::LoadResource(module, found) : nullptr;
+  *size = found ? ::SizeofResource(module, found) : 0;
+  return loaded ? static_cast<const Bytes*>(::LockResource(loaded)) : nullptr;
+}
+
+int PrintIcons(const char* exe) {
+  HMODULE module = ::LoadLibraryExA(exe, nullptr, LOAD_LIBRARY_AS_DATAFILE);
+  if (!module) return 1;
+  DWORD size = 0;
+  // The program icon: a group whose entries (14 bytes each, after 6) name the images by number.
+  const auto* group = ResourceBytes<unsigned char>(module, "MAINICON", MAKEINTRESOURCEA(14), &size);
+  if (!group || size < 6) return 1;
+  const WORD count = *reinterpret_cast<const WORD*>(group + 4);
+  for (WORD i = 0; i < count && 6u + 14u * (i + 1) <= size; ++i) {
+    const WORD id = *reinterpret_cast<const WORD*>(group + 6 + 14 * i + 12);
+    DWORD imageSize = 0;
+    const auto* image = ResourceBytes<unsigned char>(module, MAKEINTRESOURCEA(id), MAKEINTRESOURCEA(3), &imageSize);
+    if (image) PrintIconImage("MAINICON", image, imageSize);
+  }
+  // The tray icon: an .ico file kept whole, its entries (16 bytes each, after 6) giving size and offset.
+  const auto* file = ResourceBytes<unsigned char>(module, "TRAYICON", MAKEINTRESOURCEA(10), &size);
+  if (!file || size < 6) return 1;
+  const WORD images = *reinterpret_cast<const WORD*>(file + 4);
+  for (WORD i = 0; i < images && 6u + 16u * (i + 1) <= size; ++i) {
+    DWORD imageSize = 0;
+    DWORD offset = 0;
+    std::memcpy(&imageSize, file + 6 + 16 * i + 8, 4);
+    std::memcpy(&offset, file + 6 + 16 * i + 12, 4);
+    if (offset <= size && imageSize <= size - offset) PrintIconImage("TRAYICON", file + offset, imageSize);
+  }
+  return 0;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
   if (argc < 2) {
-    std::fprintf(stderr, "usage: lumekctl close|close-all|wait-count N S|taskbar-created|tray-notify MSG...|wait-app S|wait-gone S|hold FILE S|box-text|box-ok|monitors|cover X Y W H S [unmanaged]|pad X Y W H S\n");
+    std::fprintf(stderr, "usage: lumekctl close|close-all|wait-count N S|taskbar-created|tray-notify MSG...|wait-app S|wait-gone S|hold FILE S|box-text|box-ok|monitors|cover X Y W H S [unmanaged]|pad X Y W H S|version EXE|icons EXE\n");
     return 2;
   }
   const char* command = argv[1];
@@ -330,6 +425,8 @@ int main(int argc, char** argv) {
   if (std::strcmp(command, "wait-gone") == 0 && argc >= 3) {
     return WaitUntil([] { return FindLumek() == nullptr; }, std::atof(argv[2])) ? 0 : 1;
   }
+  if (std::strcmp(command, "version") == 0 && argc >= 3) return PrintVersion(argv[2]);
+  if (std::strcmp(command, "icons") == 0 && argc >= 3) return PrintIcons(argv[2]);
   std::fprintf(stderr, "unknown command %s\n", command);
   return 2;
 }
