@@ -2,7 +2,8 @@
 # What the build ships carries one version, the one project() sets in
 # CMakeLists.txt: the exe's English and Japanese version blocks, its numeric
 # version, its manifest and the package's name; the checksum beside the
-# package matches it, and the package holds this exe. The exe's icons hold an
+# package matches it, the package holds this exe, and the README and both
+# guides name the package. The exe's icons hold an
 # image drawn for each size the shell asks for, each 32-bit, and the exe stays
 # under 700 KB.
 source "$(dirname "$0")/lib.sh" "$@"
@@ -33,6 +34,11 @@ if [ -f "$dist/$zip" ] && [ -f "$dist/$zip.sha256" ]; then
 else
   e2e_fail "no $zip with $zip.sha256 in $dist: $(ls "$dist" | tr '\n' ' ')"
 fi
+
+for guide in README.md dist/Readme.txt dist/Readme-en.txt; do
+  grep -q "Lumek-$version\.zip" "$E2E_ROOT/$guide" && e2e_pass "$guide names $zip" \
+    || e2e_fail "$guide does not name $zip"
+done
 
 icons=$(wine "$E2E_CTL" icons "$E2E_EXE" | tr -d '\r')
 expected=""
