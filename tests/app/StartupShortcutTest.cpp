@@ -77,6 +77,9 @@ class StartupShortcutTest : public ::testing::Test {
 TEST_F(StartupShortcutTest, MadeFoundReplacedOnlyAfterTheQuestionAndRemoved) {
   const StartupShortcut copyA(Folder(), ExeA());
   const StartupShortcut copyB(Folder(), ExeB());
+  std::wstring lowerCase = ExeA();
+  for (wchar_t& c : lowerCase) c = static_cast<wchar_t>(::towlower(c));
+  const StartupShortcut copyASpeltOtherwise(Folder(), lowerCase);
   enum class Action { Create, Remove };
   struct Row {
     const char* name;
@@ -90,6 +93,8 @@ TEST_F(StartupShortcutTest, MadeFoundReplacedOnlyAfterTheQuestionAndRemoved) {
   } rows[] = {
       {"A starts with Windows", &copyA, Action::Create, false, true, {}, StartupShortcutState::ThisProgram, ExeA()},
       {"A again: nothing to ask", &copyA, Action::Create, false, true, {}, StartupShortcutState::ThisProgram, ExeA()},
+      {"A's path in other letter case: still its own", &copyASpeltOtherwise, Action::Create, false, true, {},
+       StartupShortcutState::ThisProgram, ExeA()},
       {"B, the user says no: A's stays", &copyB, Action::Create, false, false, {ExeA()},
        StartupShortcutState::ThisProgram, ExeA()},
       {"B, the user says yes: replaced", &copyB, Action::Create, true, true, {ExeA()},
@@ -116,14 +121,6 @@ TEST_F(StartupShortcutTest, MadeFoundReplacedOnlyAfterTheQuestionAndRemoved) {
       EXPECT_EQ(WideToUtf8(WorkingFolderOf(copyA.Path())), WideToUtf8(row.target.substr(0, row.target.rfind(L'\\'))));
     }
   }
-}
-
-TEST_F(StartupShortcutTest, TheSameExeSpelledInAnotherCaseIsThisProgram) {
-  const StartupShortcut copyA(Folder(), ExeA());
-  ASSERT_TRUE(copyA.Create([](const std::wstring&) { return false; }));
-  std::wstring lower = ExeA();
-  for (wchar_t& c : lower) c = static_cast<wchar_t>(::towlower(c));
-  EXPECT_STREQ(StateName(StartupShortcut(Folder(), lower).State()), StateName(StartupShortcutState::ThisProgram));
 }
 
 TEST(StartupFolder, IsTheUsersStartupFolder) {
