@@ -1,15 +1,38 @@
-// Lumek's entry: the application object, its title and the main form.
+// Lumek's entry: one Lumek per session, the application object, its title and the main form.
 #include <windows.h>
 
+#include "app/LineWindow.h"
 #include "app/Mainwindow1.h"
+#include "app/OneLumek.h"
 #include "framework/Application.h"
+
+namespace {
+
+// Long enough for a Lumek that started a moment ago to mark its window.
+constexpr DWORD kRunningLumekWaitMs = 1000;
+
+}  // namespace
 
 int WINAPI wWinMain(HINSTANCE, HINSTANCE, LPWSTR, int) {
   using namespace lumek;
   try {
+    // Before the form is made: reading it adds the icon and shows the lines.
+    SessionClaim claim(kOneLumekMutexName);
+    if (!claim.Held()) {
+      AskRunningLumekToShowCrosshair(kRunningLumekWaitMs);
+      return 0;
+    }
     Application->Initialize();
     Application->SetTitle(L"Lumek");
     Application->CreateForm(MainForm1);
+    // A second start brings back a crosshair the user hid: the icon's
+    // double-click on hidden lines does exactly that.
+    SecondStartAnswer answer(*Application, [] {
+      if (XForm1->Visible() || YForm1->Visible()) return;
+      TShiftState doubleClick;
+      doubleClick.bits = TShiftState::ssDouble;
+      MainForm1->TrayIcon1MouseDown(nullptr, TMouseButton::mbLeft, doubleClick, 0, 0);
+    });
     Application->Run();
   } catch (const Exception& exception) {
     Application->ShowException(exception);

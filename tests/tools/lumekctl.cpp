@@ -1,11 +1,11 @@
 // A helper the end-to-end tests run beside LUMEK.exe to do what a test cannot
 // do with real input under Wine: send a close request, broadcast the shell's
-// restart message, post a tray notification, wait for a window, or keep a
-// file locked (as root a read-only folder would not stop a write).
+// restart message, post a tray notification, wait for a window, keep a file
+// locked (as root a read-only folder would not stop a write), or take Lumek's
+// turn with its settings file as another process would.
 //
 //   lumekctl close                      WM_CLOSE to Lumek's application window
-//   lumekctl close-all                  WM_CLOSE to every running copy's application window, back to back
-//   lumekctl wait-count N SECONDS       wait until exactly N copies' application windows exist
+//   lumekctl wait-count N SECONDS       wait until exactly N application windows titled Lumek exist
 //   lumekctl taskbar-created            broadcast "TaskbarCreated"
 //   lumekctl tray-notify MOUSEMSG...    post 0x465 (icon 0, MOUSEMSG) to Lumek's tray window, once per
 //                                       MOUSEMSG and back to back, as the shell does for one gesture
@@ -14,6 +14,10 @@
 //   lumekctl hold FILE SECONDS [RELEASE]
 //                                       open FILE without sharing, print "held", keep it for SECONDS
 //                                       or until the file RELEASE exists
+//   lumekctl hold-turn FILE SECONDS RELEASE
+//                                       take the turn with the settings file FILE that Lumek takes for
+//                                       each pass, print "held", keep it for SECONDS or until the file
+//                                       RELEASE exists
 //   lumekctl box-text                   print the texts of Lumek's message box (system code page)
 //   lumekctl box-ok                     answer Lumek's message box as Return on its OK button does
 //   lumekctl monitors                   print the monitors Wine shows, one "LEFT TOP RIGHT BOTTOM" a line
@@ -42,6 +46,8 @@
 #include <string>
 #include <vector>
 
+#include "framework/FileLock.h"
+
 namespace {
 
 HWND FindLumek() { return ::FindWindowA("TApplication", "Lumek"); }
@@ -54,7 +60,6 @@ bool IsLumek(HWND window) {
   return std::strcmp(className, "TApplication") == 0 && std::strcmp(title, "Lumek") == 0;
 }
 
-// Every copy's application window, so all of them can be told at once.
 BOOL CALLBACK CollectLumeks(HWND window, LPARAM context) {
   auto* found = reinterpret_cast<std::vector<HWND>*>(context);
   if (IsLumek(window)) found->push_back(window);
@@ -75,6 +80,29 @@ bool WaitUntil(Condition holds, double seconds) {
     ::Sleep(50);
   }
   return holds();
+}
+
+// Says "held", then keeps what is held until the test makes the file `release`
+// (it says when it is done, so it need not wait out the time) or `seconds` pass.
+void KeepHeld(const char* release, double seconds) {
+  std::printf("held\n");
+  std::fflush(stdout);
+  WaitUntil([release] { return release && ::GetFileAttributesA(release) != INVALID_FILE_ATTRIBUTES; }, seconds);
+}
+
+// The turn Lumek takes with the settings file at `file`, named from its full path as Lumek names it.
+int HoldTurn(const char* file, double seconds, const char* release) {
+  char full[MAX_PATH] = {};
+  if (!::GetFullPathNameA(file, MAX_PATH, full, nullptr)) return 1;
+  wchar_t wide[MAX_PATH] = {};
+  if (!::MultiByteToWideChar(CP_ACP, 0, full, -1, wide, MAX_PATH)) return 1;
+  lumek::FileLock turn = lumek::LockFile(wide, 0);
+  if (!turn) {
+    std::fprintf(stderr, "lumekctl: the turn with %s is taken\n", full);
+    return 1;
+  }
+  KeepHeld(release, seconds);
+  return 0;
 }
 
 struct UtilWindows {
@@ -355,7 +383,7 @@ int PrintIcons(const char* exe) {
 
 int main(int argc, char** argv) {
   if (argc < 2) {
-    std::fprintf(stderr, "usage: lumekctl close|close-all|wait-count N S|taskbar-created|tray-notify MSG...|wait-app S|wait-gone S|hold FILE S|box-text|box-ok|monitors|cover X Y W H S [unmanaged]|pad X Y W H S|version EXE|icons EXE\n");
+    std::fprintf(stderr, "usage: lumekctl close|wait-count N S|taskbar-created|tray-notify MSG...|wait-app S|wait-gone S|hold FILE S|hold-turn FILE S RELEASE|box-text|box-ok|monitors|cover X Y W H S [unmanaged]|pad X Y W H S|version EXE|icons EXE\n");
     return 2;
   }
   const char* command = argv[1];
@@ -364,11 +392,6 @@ int main(int argc, char** argv) {
     if (!app) return 1;
     ::PostMessageA(app, WM_CLOSE, 0, 0);
     return 0;
-  }
-  if (std::strcmp(command, "close-all") == 0) {
-    std::vector<HWND> copies = AllLumeks();
-    for (HWND app : copies) ::PostMessageA(app, WM_CLOSE, 0, 0);
-    return copies.empty() ? 1 : 0;
   }
   if (std::strcmp(command, "wait-count") == 0 && argc >= 4) {
     const size_t count = static_cast<size_t>(std::atoi(argv[2]));
@@ -385,15 +408,11 @@ int main(int argc, char** argv) {
     HANDLE file = ::CreateFileA(argv[2], GENERIC_READ | GENERIC_WRITE, 0, nullptr, OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL,
                                 nullptr);
     if (file == INVALID_HANDLE_VALUE) return 1;
-    std::printf("held\n");
-    std::fflush(stdout);
-    // The test says when it is done with the held file, so it need not wait out the time.
-    const char* release = argc >= 5 ? argv[4] : nullptr;
-    WaitUntil([release] { return release && ::GetFileAttributesA(release) != INVALID_FILE_ATTRIBUTES; },
-              std::atof(argv[3]));
+    KeepHeld(argc >= 5 ? argv[4] : nullptr, std::atof(argv[3]));
     ::CloseHandle(file);
     return 0;
   }
+  if (std::strcmp(command, "hold-turn") == 0 && argc >= 5) return HoldTurn(argv[2], std::atof(argv[3]), argv[4]);
   if (std::strcmp(command, "box-text") == 0) {
     // Message boxes are dialogs of the standard dialog class, titled with the application's title.
     HWND box = ::FindWindowA("#32770", "Lumek");
