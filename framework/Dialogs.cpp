@@ -66,7 +66,7 @@ POINT DialogPositionOnMonitor(const RECT& monitor, int dialogWidth, int dialogHe
 }
 
 TCommonDialog::TCommonDialog(TComponent* owner)
-    : TComponent(owner), hook_([this](HWND dialog, TMessage& message) { HookMessage(dialog, message); }) {}
+    : TComponent(owner), hook_([this](HWND dialog, TMessage& message) { DialogMessage(dialog, message); }) {}
 
 LPCCHOOKPROC TCommonDialog::HookProcedure() const {
   // A hook procedure has the window procedure's calling convention and
@@ -74,8 +74,12 @@ LPCCHOOKPROC TCommonDialog::HookProcedure() const {
   return reinterpret_cast<LPCCHOOKPROC>(reinterpret_cast<void (*)()>(hook_.Proc()));
 }
 
-void TCommonDialog::HookMessage(HWND dialog, TMessage& message) {
-  // The result stays 0 throughout, so the platform's own handling goes on.
+DLGPROC TCommonDialog::DialogProcedure() const {
+  // A dialog procedure, too, has the window procedure's convention and arguments.
+  return reinterpret_cast<DLGPROC>(reinterpret_cast<void (*)()>(hook_.Proc()));
+}
+
+void TCommonDialog::DialogMessage(HWND dialog, TMessage& message) {
   switch (message.Msg) {
     case WM_INITDIALOG:
       dialog_ = dialog;

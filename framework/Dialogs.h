@@ -1,6 +1,7 @@
 #pragma once
-// The common dialogs: run task-modally over the application window, centred
-// on the active form's monitor. The colour dialog is the only one Lumek uses.
+// The dialogs: run task-modally over the application window, centred on the
+// active form's monitor. The colour dialog is the platform's; the others are
+// Lumek's own, from templates in its resources.
 #include <windows.h>
 #include <commdlg.h>
 
@@ -41,9 +42,14 @@ class TCommonDialog : public TComponent {
   BOOL TaskModalDialog(const std::function<BOOL()>& showDialog);
   // The hook procedure the platform dialog calls, bound to this object.
   LPCCHOOKPROC HookProcedure() const;
+  // The same procedure as the dialog procedure of a template's dialog.
+  DLGPROC DialogProcedure() const;
+  // Every message of the dialog window: places the dialog when it starts and
+  // runs OnShow and OnClose. The result stays 0, so the platform's own
+  // handling goes on; a dialog of Lumek's own adds its handling after this.
+  virtual void DialogMessage(HWND dialog, TMessage& message);
 
  private:
-  void HookMessage(HWND dialog, TMessage& message);
   void CentreOnMonitor(HWND dialog);
 
   BoundWindowProc hook_;

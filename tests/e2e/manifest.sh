@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # The manifest built into the exe names the processor the exe is built for:
 # Windows refuses to start an exe whose manifest names another one (a
-# side-by-side configuration error). Usage: manifest.sh LUMEK.exe [build dir]
+# side-by-side configuration error). It also asks for Common Controls 6, so
+# the dialogs are drawn in the user's theme. Usage: manifest.sh LUMEK.exe [build dir]
 set -u
 exe=$1
 objdump=${OBJDUMP:-i686-w64-mingw32-objdump}
@@ -16,5 +17,11 @@ if [ "$named" = "processorArchitecture=\"$expected\"" ]; then
   echo "ok: the manifest names $expected, the exe's processor"
 else
   echo "FAIL: the exe is built for $expected, its manifest says: ${named:-nothing}"
+  exit 1
+fi
+if grep -aq 'name="Microsoft.Windows.Common-Controls" version="6\.0\.0\.0"' "$exe"; then
+  echo "ok: the manifest asks for Common Controls 6"
+else
+  echo "FAIL: the manifest does not ask for Common Controls 6"
   exit 1
 fi
