@@ -6,6 +6,7 @@
 #include "framework/Handles.h"
 #include "framework/Platform.h"
 #include "framework/Strings.h"
+#include "framework/TextRules.h"
 
 namespace lumek {
 
@@ -17,13 +18,6 @@ constexpr wchar_t kNewFileSuffix[] = L".new";
 // Some systems' profile functions copy the path into a MAX_PATH buffer and
 // cannot open a longer one.
 bool ProfileFunctionsOpen(const std::wstring& path) { return path.size() < MAX_PATH; }
-
-// The spelling the file functions take at any length.
-std::wstring ExtendedPath(const std::wstring& path) {
-  if (path.compare(0, 4, L"\\\\?\\") == 0) return path;
-  if (path.compare(0, 2, L"\\\\") == 0) return L"\\\\?\\UNC\\" + path.substr(2);
-  return L"\\\\?\\" + path;
-}
 
 EIniFileException WriteError(const std::wstring& path) {
   return EIniFileException(FormatMessageId(IDS_INI_WRITE_ERROR, path.c_str()));

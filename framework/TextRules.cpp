@@ -79,6 +79,12 @@ const wchar_t* CommandLineTail(const wchar_t* commandLine) {
   return p;
 }
 
+std::wstring ExtendedPath(const std::wstring& path) {
+  if (path.compare(0, 4, L"\\\\?\\") == 0) return path;
+  if (path.compare(0, 2, L"\\\\") == 0) return L"\\\\?\\UNC\\" + path.substr(2);
+  return L"\\\\?\\" + path;
+}
+
 std::wstring ExceptionBoxText(const std::wstring& message) {
   if (message.empty()) return message;
   // Unit by unit: any character outside ASCII sorts above ".".

@@ -16,6 +16,10 @@ std::wstring ExtractFilePath(const std::wstring& path);
 // (C:\Tools\LUMEK.exe -> C:\Tools, C:\LUMEK.exe -> C:\).
 std::wstring ExtractFileDir(const std::wstring& path);
 
+// The spelling of an absolute path that the file functions take at any
+// length: \\?\C:\..., \\?\UNC\server\...; a path already so spelled stays.
+std::wstring ExtendedPath(const std::wstring& path);
+
 // The part after the last '\' or ':'.
 std::wstring ExtractFileName(const std::wstring& path);
 
