@@ -141,6 +141,9 @@ PlatformCalls MakeRealPlatform() {
   calls.ShellExecuteW = [](HWND w, LPCWSTR verb, LPCWSTR file, LPCWSTR parameters, LPCWSTR directory, INT show) {
     return ::ShellExecuteW(w, verb, file, parameters, directory, show);
   };
+  calls.SHGetKnownFolderPath = [](REFKNOWNFOLDERID folder, DWORD flags, HANDLE token, PWSTR* path) {
+    return ::SHGetKnownFolderPath(folder, flags, token, path);
+  };
   calls.timeGetDevCaps = CallTimeGetDevCaps;
   calls.timeBeginPeriod = CallTimeBeginPeriod;
   calls.timeEndPeriod = CallTimeEndPeriod;
@@ -174,6 +177,10 @@ PlatformCalls MakeRealPlatform() {
   };
   calls.WritePrivateProfileStringW = [](LPCWSTR section, LPCWSTR key, LPCWSTR value, LPCWSTR fileName) {
     return ::WritePrivateProfileStringW(section, key, value, fileName);
+  };
+  calls.CreateFileW = [](LPCWSTR path, DWORD access, DWORD share, LPSECURITY_ATTRIBUTES security, DWORD disposition,
+                         DWORD flagsAndAttributes, HANDLE templateFile) {
+    return ::CreateFileW(path, access, share, security, disposition, flagsAndAttributes, templateFile);
   };
   calls.CopyFileW = [](LPCWSTR existing, LPCWSTR copy, BOOL failIfExists) {
     return ::CopyFileW(existing, copy, failIfExists);

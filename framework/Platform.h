@@ -6,6 +6,7 @@
 #include <commdlg.h>
 #include <mmsystem.h>
 #include <shellapi.h>
+#include <shlobj.h>
 
 namespace lumek {
 
@@ -47,6 +48,7 @@ struct PlatformCalls {
   BOOL (*Shell_NotifyIconW)(DWORD message, PNOTIFYICONDATAW data);
   HINSTANCE (*ShellExecuteW)(HWND window, LPCWSTR verb, LPCWSTR file, LPCWSTR parameters, LPCWSTR directory,
                             INT show);
+  HRESULT (*SHGetKnownFolderPath)(REFKNOWNFOLDERID folder, DWORD flags, HANDLE token, PWSTR* path);
   // Multimedia
   MMRESULT (*timeGetDevCaps)(LPTIMECAPS caps, UINT size);
   MMRESULT (*timeBeginPeriod)(UINT period);
@@ -69,6 +71,8 @@ struct PlatformCalls {
                                     LPCWSTR fileName);
   BOOL (*WritePrivateProfileStringW)(LPCWSTR section, LPCWSTR key, LPCWSTR value, LPCWSTR fileName);
   // Files
+  HANDLE (*CreateFileW)(LPCWSTR path, DWORD access, DWORD share, LPSECURITY_ATTRIBUTES security, DWORD disposition,
+                        DWORD flagsAndAttributes, HANDLE templateFile);
   BOOL (*CopyFileW)(LPCWSTR existing, LPCWSTR copy, BOOL failIfExists);
   BOOL (*MoveFileExW)(LPCWSTR existing, LPCWSTR target, DWORD flags);
   BOOL (*DeleteFileW)(LPCWSTR path);

@@ -258,6 +258,16 @@ CallRecorder& CallRecorder::Profiles() {
 }
 
 CallRecorder& CallRecorder::Files() {
+  Platform().CreateFileW = [](LPCWSTR path, DWORD access, DWORD share, LPSECURITY_ATTRIBUTES security,
+                              DWORD disposition, DWORD flagsAndAttributes, HANDLE templateFile) {
+    HANDLE file = RealPlatform().CreateFileW(path, access, share, security, disposition, flagsAndAttributes,
+                                             templateFile);
+    const DWORD error = ::GetLastError();
+    Record("CreateFileW(" +
+           Join({Text(path), Hex(access), Hex(share), std::to_string(disposition), Hex(flagsAndAttributes)}) + ")");
+    ::SetLastError(error);
+    return file;
+  };
   Platform().CopyFileW = [](LPCWSTR existing, LPCWSTR copy, BOOL failIfExists) {
     BOOL done = RealPlatform().CopyFileW(existing, copy, failIfExists);
     const DWORD error = ::GetLastError();

@@ -35,7 +35,8 @@ class CallRecorder {
   // Waits are recorded as Mutexes() does and answered with `result` at once (not forwarded).
   CallRecorder& AnswerWaits(DWORD result);
   CallRecorder& Profiles();  // GetPrivateProfileStringW, WritePrivateProfileStringW
-  // CopyFileW, MoveFileExW, DeleteFileW, with their paths in UTF-8; each keeps the real call's last error.
+  // CreateFileW (path, access, share, disposition, flags), CopyFileW, MoveFileExW, DeleteFileW, with their paths
+  // in UTF-8; each keeps the real call's last error.
   CallRecorder& Files();
   // Not recorded: every window made through the seam is made message-only (not with Windows()), for
   // tests that look only at the windows' objects and procedures. Wine: such a window has no place on
