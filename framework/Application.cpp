@@ -205,15 +205,20 @@ void TApplication::HandleException(TObject* sender) {
 }
 
 void TApplication::ShowException(const Exception& exception) {
-  std::wstring text = ExceptionBoxText(exception.Message());
+  ShowMessageBox(ExceptionBoxText(exception.Message()), MB_OK | MB_ICONSTOP);
+}
+
+int TApplication::ShowMessageBox(const std::wstring& text, UINT type) {
   HWND active = ::GetActiveWindow();
   HWND focus = ::GetFocus();
+  int chosen = 0;
   {
     TaskWindowsDisabled disabled;
-    Platform().MessageBoxW(window_, text.c_str(), title_.c_str(), MB_OK | MB_ICONSTOP);
+    chosen = Platform().MessageBoxW(window_, text.c_str(), title_.c_str(), type);
   }
   if (active && ::IsWindow(active)) ::SetActiveWindow(active);
   if (focus && ::IsWindow(focus)) ::SetFocus(focus);
+  return chosen;
 }
 
 void TApplication::Finish() {

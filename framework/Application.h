@@ -58,6 +58,10 @@ class TApplication : public TComponent {
   // Called inside a catch block: reports the exception being handled.
   void HandleException(TObject* sender);
   void ShowException(const Exception& exception);
+  // A message box titled with the application's title over the application
+  // window, the thread's other windows disabled while it shows and the
+  // active window and focus given back after; returns the button chosen.
+  int ShowMessageBox(const std::wstring& text, UINT type);
   std::function<void(TObject* sender, const Exception& exception)> OnException;
 
   // Hooks on the application window's messages: called in registration order

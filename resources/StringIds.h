@@ -1,5 +1,5 @@
 #pragma once
-// Identifiers of the framework's message strings (the string table in strings.rc);
+// Identifiers of the program's message strings (the string table in strings.rc);
 // an English entry is its Japanese twin's identifier plus 0x100.
 #define IDS_TIMER_UNAVAILABLE 0xF000
 #define IDS_THREAD_CREATE_ERROR 0xF001
@@ -13,6 +13,7 @@
 #define IDS_MENU_CREATE_ERROR 0xF009
 #define IDS_VISIBLE_CHANGE_IN_SHOW_HIDE 0xF00A
 #define IDS_STORED_FORM_ERROR 0xF00B
+#define IDS_SAVE_AT_EXIT_FAILED 0xF00C
 
 #define IDS_TIMER_UNAVAILABLE_EN 0xF100
 #define IDS_THREAD_CREATE_ERROR_EN 0xF101
@@ -24,3 +25,4 @@
 #define IDS_MENU_CREATE_ERROR_EN 0xF109
 #define IDS_VISIBLE_CHANGE_IN_SHOW_HIDE_EN 0xF10A
 #define IDS_STORED_FORM_ERROR_EN 0xF10B
+#define IDS_SAVE_AT_EXIT_FAILED_EN 0xF10C
