@@ -57,4 +57,8 @@ if ! locale -a 2>/dev/null | grep -qi '^ja_JP\.utf-\?8$'; then
   $SUDO locale-gen >/dev/null
 fi
 
+# Some end-to-end tests run Lumek as a plain user (tests/e2e/lib.sh).
+source "$(dirname "${BASH_SOURCE[0]}")/plain-user.sh"
+lumek_make_plain_user
+
 echo "setup: done"

@@ -22,9 +22,13 @@ e2e_fail() { echo "FAIL: $*"; E2E_FAILURES=$((E2E_FAILURES + 1)); }
 e2e_pass() { echo "ok: $*"; }
 
 e2e_start() {
-  (cd "$E2E_DIR" && exec wine LUMEK.exe >/dev/null 2>&1) &
+  if [ -n "$E2E_PLAIN_PREFIX" ]; then
+    (cd "$E2E_DIR" && e2e_as_plain_user wine LUMEK.exe >/dev/null 2>&1) &
+  else
+    (cd "$E2E_DIR" && exec wine LUMEK.exe >/dev/null 2>&1) &
+  fi
   E2E_PID=$!
-  wine "$E2E_CTL" wait-app 30 || { e2e_fail "Lumek did not start"; return 1; }
+  e2e_ctl wait-app 30 || { e2e_fail "Lumek did not start"; return 1; }
   # Started means settled: a line mapped and the application window
   # unmapped again. Wine maps and unmaps X windows some time after the calls.
   local i
@@ -91,7 +95,7 @@ e2e_stop() {
   for helper in $E2E_HELPERS; do kill "$helper" 2>/dev/null || true; done
   E2E_HELPERS=""
   if [ -n "$E2E_PID" ]; then
-    wine "$E2E_CTL" close >/dev/null 2>&1 || true
+    e2e_ctl close >/dev/null 2>&1 || true
     local i
     for i in $(seq 1 50); do kill -0 "$E2E_PID" 2>/dev/null || break; sleep 0.1; done
     kill "$E2E_PID" 2>/dev/null || true
@@ -337,8 +341,73 @@ e2e_new_session() {
   lumek_ensure_wine
 }
 
+# --- Lumek as the plain user ---------------------------------------------------
+# Root writes into read-only folders and files; a test of what a user's Lumek
+# does there runs it as the bench's plain user (scripts/plain-user.sh). Wine
+# refuses a prefix another user owns, so the user has prefixes of its own, in
+# a folder of its own in the build folder, one per desktop like root's.
+source "$E2E_ROOT/scripts/plain-user.sh"
+E2E_PLAIN_PREFIX=""
+E2E_PLAIN_HOME="$E2E_BUILD/plain-user"
+
+# Runs a command as the plain user with the bench's environment and the
+# user's prefix; as a user other than root, as that user, who is plain already.
+e2e_as_plain_user() {
+  if [ "$(id -u)" -ne 0 ]; then
+    WINEPREFIX=$E2E_PLAIN_PREFIX "$@"
+    return
+  fi
+  runuser -u "$LUMEK_PLAIN_USER" -- env -u XDG_CACHE_HOME -u XDG_RUNTIME_DIR PATH="$PATH" \
+    WINEPREFIX="$E2E_PLAIN_PREFIX" LUMEK_WINE_TEMPLATES="$E2E_PLAIN_HOME/templates" "$@"
+}
+
+# Runs lumekctl beside this test's Lumek, in its user's prefix.
+e2e_ctl() {
+  if [ -n "$E2E_PLAIN_PREFIX" ]; then e2e_as_plain_user wine "$E2E_CTL" "$@"; else wine "$E2E_CTL" "$@"; fi
+}
+
+# From here on the test's Lumek runs as the plain user: its prefix is made
+# (from the user's own template, once per build folder) and started, the
+# user may use the display, and the test's folder may be entered and read,
+# not written. e2e_plain_user_folder makes it the user's own.
+e2e_become_plain_user() {
+  id -u "$LUMEK_PLAIN_USER" >/dev/null 2>&1 || { e2e_fail "no user $LUMEK_PLAIN_USER: run scripts/setup.sh"; return 1; }
+  E2E_PLAIN_PREFIX="$E2E_PLAIN_HOME/$(basename "$WINEPREFIX")"
+  if [ "$(id -u)" -eq 0 ]; then
+    mkdir -p "$E2E_PLAIN_HOME"
+    chown "$LUMEK_PLAIN_USER:" "$E2E_PLAIN_HOME"
+    xhost "+SI:localuser:$LUMEK_PLAIN_USER" >/dev/null
+  fi
+  chmod 755 "$E2E_DIR"
+  e2e_as_plain_user bash -c "$(declare -f lumek_ensure_wine _lumek_prefix_whole _lumek_prefix_from_template \
+    _lumek_no_crash_debugger); lumek_ensure_wine" || { e2e_fail "the plain user's Wine did not start"; return 1; }
+}
+
+# The test's folder as the plain user's own, so Lumek may write there.
+e2e_plain_user_folder() {
+  [ "$(id -u)" -ne 0 ] || chown "$LUMEK_PLAIN_USER:" "$E2E_DIR"
+}
+
+# The per-user settings file of the plain user's Lumek, on the Linux side.
+e2e_plain_user_settings() {
+  local user=$LUMEK_PLAIN_USER
+  [ "$(id -u)" -eq 0 ] || user=$(id -un)
+  echo "$E2E_PLAIN_PREFIX/drive_c/users/$user/AppData/Local/Lumek/LUMEK.ini"
+}
+
+# Nothing of the plain user's outlives the test: its Wine server ends with
+# every program of its prefix, and the display is closed to it again.
+e2e_plain_user_cleanup() {
+  [ -n "$E2E_PLAIN_PREFIX" ] || return 0
+  e2e_as_plain_user wineserver -k >/dev/null 2>&1 || true
+  e2e_as_plain_user wineserver -w >/dev/null 2>&1 || true
+  [ "$(id -u)" -ne 0 ] || xhost "-SI:localuser:$LUMEK_PLAIN_USER" >/dev/null 2>&1 || true
+  E2E_PLAIN_PREFIX=""
+}
+
 e2e_cleanup() {
   e2e_stop
+  e2e_plain_user_cleanup
   rm -rf "$E2E_DIR"
   # A test on a desktop of its own also has a Wine prefix and server of its own.
   [ -z "${LUMEK_SCREENS:-}" ] || wineserver -k >/dev/null 2>&1 || true
