@@ -88,6 +88,8 @@ void TMainForm1::WndProc(HWND window, TMessage& message) {
 void TMainForm1::FollowDisplay() {
   if (!XForm1 || !YForm1 || !Screen->LayoutOutdated()) return;
   FollowPrimaryMonitor();
+  // A new scaling of the primary monitor comes with no message under Wine, and with no new rectangle.
+  TrayIcon1->FollowDpi();
   // Hidden lines too: shown again, they already span the new desktop.
   tracking_->PlaceLines(PointerPosition());
 }
@@ -105,8 +107,6 @@ void TMainForm1::FormCreate(TObject*) {
   YForm1->SetLeft(0);
   YForm1->ShowAndRaise();
 
-  // No taskbar button: the first line shown made the application window visible.
-  Platform().ShowWindow(Application->Handle(), SW_HIDE);
   // No Lumek window ever takes the keyboard from the user's window.
   Platform().SetWindowPos(WindowHandle(), HWND_TOPMOST, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
 

@@ -44,6 +44,10 @@ class TApplication : public TComponent {
 
   TForm* MainForm() const { return mainForm_; }
   bool ShowMainForm = true;
+  // While true the application window is never shown, so the program has no
+  // taskbar button, not even for a moment: an active tray icon keeps the
+  // program in the notification area instead.
+  bool NoTaskbarButton = false;
   // Show state handed to WinMain; Run reads it for the main form.
   int ShowState = SW_SHOWDEFAULT;
 

@@ -28,7 +28,8 @@ bool applicationShownByRule = false;
 
 void UpdateApplicationWindowVisibility() {
   if (!Application || !Screen) return;
-  bool wanted = std::any_of(Screen->Forms().begin(), Screen->Forms().end(), [](TForm* f) { return f->Visible(); });
+  bool wanted = !Application->NoTaskbarButton &&
+                std::any_of(Screen->Forms().begin(), Screen->Forms().end(), [](TForm* f) { return f->Visible(); });
   HWND app = Application->Handle();
   bool actual = ::IsWindowVisible(app) != FALSE;
   // Someone else showed or hid the window: leave it as they did.

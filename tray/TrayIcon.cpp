@@ -164,6 +164,7 @@ void TTrayIcon::SetActive(bool value) {
   if (value) {
     SetEnabled(true);
     Application->ShowMainForm = false;
+    Application->NoTaskbarButton = true;
     Platform().ShowWindow(Application->Handle(), SW_HIDE);
     Application->ProcessMessages();
     ActivateTimer();
@@ -172,6 +173,7 @@ void TTrayIcon::SetActive(bool value) {
   } else {
     SilentRemove();
     Application->ShowMainForm = true;
+    Application->NoTaskbarButton = false;
     Platform().ShowWindow(Application->Handle(), SW_SHOWNORMAL);
     StopAddRetry();
     NotifyIcon(NIM_DELETE);

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstdio>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -99,9 +100,7 @@ TEST(LineWindow, StartUpOrderThenHidingHandsActivationOverAndTheApplicationWindo
   std::vector<std::string> startUp = NamedWindowCalls(
       app.Recorder(), {form.WindowHandle(), XForm1->WindowHandle(), YForm1->WindowHandle(), Application->Handle()},
       {"MainForm1", "XForm1", "YForm1", "Application"});
-  // Only the first line window shown in a run shows the application window (FormCreate then hides it).
-  const std::string applicationShown = "SetWindowPos(Application, HWND_TOP, 0, 0, 0, 0, 0x57)";
-  startUp.erase(std::remove(startUp.begin(), startUp.end(), applicationShown), startUp.end());
+  // The tray icon hides the application window once, while it loads; the lines shown never show it.
   const std::vector<std::string> expectedStartUp = {
       "CreateWindowExW(0x10000, TMainForm1, 0x6cf0000)",
       "ShowWindow(Application, 0)",
@@ -114,7 +113,6 @@ TEST(LineWindow, StartUpOrderThenHidingHandsActivationOverAndTheApplicationWindo
       "SetWindowPos(YForm1, HWND_TOPMOST, 0, 0, 0, 0, 0x13)",
       "ShowWindow(YForm1, 8)",
       "SetWindowPos(YForm1, HWND_TOP, 0, 0, 0, 0, 0x13)",
-      "ShowWindow(Application, 0)",
       "SetWindowPos(MainForm1, HWND_TOPMOST, 0, 0, 0, 0, 0x13)",
   };
   EXPECT_EQ(startUp, expectedStartUp) << ShowSequences(startUp, expectedStartUp);
@@ -160,6 +158,45 @@ TEST(LineWindow, StartUpOrderThenHidingHandsActivationOverAndTheApplicationWindo
   EXPECT_TRUE(CallsNaming(app.Recorder(), "Application").empty())
       << ShowSequences(app.Recorder().Calls(), {});
   EXPECT_FALSE(::IsWindowVisible(application));
+}
+
+// Under Wine any visible unowned window gets a taskbar button, a tool window
+// too, and keeps it after it is hidden: the application window, which owns
+// every form, must never be shown, not even between two calls.
+TEST(ApplicationWindow, IsNeverShownWhileTheProgramStartsAndItsLinesComeAndGo) {
+  int shown = 0;
+  Application->HookMainWindow(&shown, [&shown](TMessage& message) {
+    if (message.Msg == WM_SHOWWINDOW && message.WParam) ++shown;
+    if (message.Msg == WM_WINDOWPOSCHANGED &&
+        (reinterpret_cast<const WINDOWPOS*>(message.LParam)->flags & SWP_SHOWWINDOW)) {
+      ++shown;
+    }
+    return false;
+  });
+  {
+    MainFormFixture app;
+    TMainForm1& form = app.Construct();
+    TShiftState doubleClick;
+    doubleClick.bits = TShiftState::ssDouble;
+    struct Step {
+      const char* name;
+      std::function<void()> act;
+    } steps[] = {
+        {"started", [] {}},
+        {"lines hidden by double-click", [&] { form.TrayIcon1MouseDown(form.TrayIcon1, TMouseButton::mbLeft, doubleClick, 0, 0); }},
+        {"lines shown by double-click", [&] { form.TrayIcon1MouseDown(form.TrayIcon1, TMouseButton::mbLeft, doubleClick, 0, 0); }},
+        {"vertical line off", [&] { form.N21Click(nullptr); }},
+        {"horizontal line off", [&] { form.N22Click(nullptr); }},
+        {"both on again", [&] { form.N21Click(nullptr); form.N22Click(nullptr); }},
+    };
+    for (const Step& step : steps) {
+      SCOPED_TRACE(step.name);
+      step.act();
+      EXPECT_EQ(shown, 0);
+      EXPECT_FALSE(::IsWindowVisible(Application->Handle()));
+    }
+  }
+  Application->UnhookMainWindow(&shown);
 }
 
 TEST(LineWindow, FillsWithItsColourAndASystemColourWithItsCurrentValue) {

@@ -33,6 +33,10 @@
 //                                       it has it again
 //   lumekctl version EXE                print each language block EXE's version lists, "BLOCK FileVersion
 //                                       ProductVersion", then "fixed A.B.C.D" (the numeric version)
+//   lumekctl taskbar-watch SECONDS FILE for SECONDS, write to FILE "taskbar" once the desktop's taskbar is found,
+//                                       then "button CLASS TITLE" the first time a button for a window of that
+//                                       class and title shows on it, and "lumek" once Lumek's application window
+//                                       is there (run inside the desktop: explorer /desktop=...)
 //   lumekctl icons EXE                  print each image of EXE's program icon (MAINICON) and tray icon
 //                                       (TRAYICON), "NAME WIDTHxHEIGHT BITS png|bmp", read from the images
 #include <windows.h>
@@ -290,6 +294,53 @@ int Pad(int x, int y, int width, int height, double seconds) {
   return ready ? 0 : 1;
 }
 
+struct TaskbarWatch {
+  FILE* out;
+  std::vector<std::string> seen;
+};
+
+// Wine's taskbar: one owner-drawn button per window, its control identifier the window's handle.
+BOOL CALLBACK NoteTaskbarButton(HWND button, LPARAM context) {
+  auto* watch = reinterpret_cast<TaskbarWatch*>(context);
+  HWND window = reinterpret_cast<HWND>(::GetWindowLongPtrA(button, GWLP_ID));
+  if (!::IsWindowVisible(button) || !::IsWindow(window)) return TRUE;
+  char className[64] = {};
+  char title[128] = {};
+  ::GetClassNameA(window, className, sizeof className);
+  ::GetWindowTextA(window, title, sizeof title);
+  std::string line = std::string("button ") + className + " " + title;
+  for (const std::string& earlier : watch->seen) {
+    if (earlier == line) return TRUE;
+  }
+  watch->seen.push_back(line);
+  std::fprintf(watch->out, "%s\n", line.c_str());
+  std::fflush(watch->out);
+  return TRUE;
+}
+
+int WatchTaskbar(double seconds, const char* file) {
+  TaskbarWatch watch{std::fopen(file, "wb"), {}};
+  if (!watch.out) return 1;
+  bool found = false;
+  bool lumekSeen = false;
+  WaitUntil([&] {
+    if (!lumekSeen && FindLumek()) {
+      lumekSeen = true;
+      std::fprintf(watch.out, "lumek\n");
+    }
+    HWND taskbar = ::FindWindowA("Shell_TrayWnd", nullptr);
+    if (taskbar && !found) {
+      found = true;
+      std::fprintf(watch.out, "taskbar\n");
+      std::fflush(watch.out);
+    }
+    if (taskbar) ::EnumChildWindows(taskbar, NoteTaskbarButton, reinterpret_cast<LPARAM>(&watch));
+    return false;
+  }, seconds);
+  std::fclose(watch.out);
+  return found ? 0 : 1;
+}
+
 int PrintVersion(const char* exe) {
   DWORD ignored = 0;
   DWORD size = ::GetFileVersionInfoSizeA(exe, &ignored);
@@ -383,7 +434,7 @@ int PrintIcons(const char* exe) {
 
 int main(int argc, char** argv) {
   if (argc < 2) {
-    std::fprintf(stderr, "usage: lumekctl close|wait-count N S|taskbar-created|tray-notify MSG...|wait-app S|wait-gone S|hold FILE S|hold-turn FILE S RELEASE|box-text|box-ok|monitors|cover X Y W H S [unmanaged]|pad X Y W H S|version EXE|icons EXE\n");
+    std::fprintf(stderr, "usage: lumekctl close|wait-count N S|taskbar-created|tray-notify MSG...|wait-app S|wait-gone S|hold FILE S|hold-turn FILE S RELEASE|box-text|box-ok|monitors|cover X Y W H S [unmanaged]|pad X Y W H S|version EXE|icons EXE|taskbar-watch S FILE\n");
     return 2;
   }
   const char* command = argv[1];
@@ -446,6 +497,7 @@ int main(int argc, char** argv) {
   }
   if (std::strcmp(command, "version") == 0 && argc >= 3) return PrintVersion(argv[2]);
   if (std::strcmp(command, "icons") == 0 && argc >= 3) return PrintIcons(argv[2]);
+  if (std::strcmp(command, "taskbar-watch") == 0 && argc >= 4) return WatchTaskbar(std::atof(argv[2]), argv[3]);
   std::fprintf(stderr, "unknown command %s\n", command);
   return 2;
 }
