@@ -29,17 +29,26 @@ e2e_start() {
   fi
   E2E_PID=$!
   e2e_ctl wait-app 30 || { e2e_fail "Lumek did not start"; return 1; }
-  # Started means settled: a line mapped and the application window
-  # unmapped again. Wine maps and unmaps X windows some time after the calls.
-  local i
+  # Started means settled: start-up has run (the settings read, so a line
+  # may be hidden again), and the X server shows each line as Windows has it.
+  # Wine maps and unmaps X windows some time after the calls.
+  local lines i
+  lines=$(e2e_ctl settled 30 | tr -d '\r')
+  [ -n "$lines" ] || { e2e_fail "Lumek's start-up did not end"; return 1; }
   for i in $(seq 1 100); do
-    if e2e_window_viewable '"[XY]Form1"' && ! e2e_window_viewable '"Lumek": \("lumek.exe"'; then
-      return 0
-    fi
+    if e2e_lines_shown_as "$lines"; then return 0; fi
     sleep 0.1
   done
-  e2e_fail "Lumek did not settle: lines shown and application window hidden"
+  e2e_fail "Lumek did not settle: the lines are not shown as Lumek has them ($lines)"
   return 1
+}
+
+# True when each line of "NAME 0|1" lines is viewable exactly when it says 1.
+e2e_lines_shown_as() {
+  local name shown
+  while read -r name shown; do
+    if e2e_window_viewable "\"$name\""; then [ "$shown" = 1 ] || return 1; else [ "$shown" = 0 ] || return 1; fi
+  done <<< "$1"
 }
 
 # True when an X window whose tree line matches the pattern is mapped and viewable.

@@ -11,6 +11,8 @@
 //                                       MOUSEMSG and back to back, as the shell does for one gesture
 //   lumekctl wait-app SECONDS           wait until Lumek's application window exists
 //   lumekctl wait-gone SECONDS          wait until it is gone
+//   lumekctl settled SECONDS            wait until Lumek's start-up has run (its message loop waits for input),
+//                                       then print "XForm1 0|1" and "YForm1 0|1": whether each line is shown
 //   lumekctl hold FILE SECONDS [RELEASE]
 //                                       open FILE without sharing, print "held", keep it for SECONDS
 //                                       or until the file RELEASE exists
@@ -341,6 +343,25 @@ int WatchTaskbar(double seconds, const char* file) {
   return found ? 0 : 1;
 }
 
+int PrintSettledLines(double seconds) {
+  HWND app = nullptr;
+  if (!WaitUntil([&app] { return (app = FindLumek()) != nullptr; }, seconds)) return 1;
+  DWORD process = 0;
+  ::GetWindowThreadProcessId(app, &process);
+  HANDLE handle = ::OpenProcess(SYNCHRONIZE | PROCESS_QUERY_INFORMATION, FALSE, process);
+  if (!handle) return 1;
+  const DWORD idle = ::WaitForInputIdle(handle, static_cast<DWORD>(seconds * 1000));
+  ::CloseHandle(handle);
+  if (idle != 0) return 1;
+  for (const char* line : {"XForm1", "YForm1"}) {
+    char className[16];
+    std::snprintf(className, sizeof className, "T%s", line);
+    HWND window = ::FindWindowA(className, nullptr);
+    std::printf("%s %d\n", line, window && ::IsWindowVisible(window) ? 1 : 0);
+  }
+  return 0;
+}
+
 int PrintVersion(const char* exe) {
   DWORD ignored = 0;
   DWORD size = ::GetFileVersionInfoSizeA(exe, &ignored);
@@ -434,7 +455,7 @@ int PrintIcons(const char* exe) {
 
 int main(int argc, char** argv) {
   if (argc < 2) {
-    std::fprintf(stderr, "usage: lumekctl close|wait-count N S|taskbar-created|tray-notify MSG...|wait-app S|wait-gone S|hold FILE S|hold-turn FILE S RELEASE|box-text|box-ok|monitors|cover X Y W H S [unmanaged]|pad X Y W H S|version EXE|icons EXE|taskbar-watch S FILE\n");
+    std::fprintf(stderr, "usage: lumekctl close|wait-count N S|taskbar-created|tray-notify MSG...|wait-app S|wait-gone S|settled S|hold FILE S|hold-turn FILE S RELEASE|box-text|box-ok|monitors|cover X Y W H S [unmanaged]|pad X Y W H S|version EXE|icons EXE|taskbar-watch S FILE\n");
     return 2;
   }
   const char* command = argv[1];
@@ -489,6 +510,7 @@ int main(int argc, char** argv) {
     ::EnumDisplayMonitors(nullptr, nullptr, PrintMonitor, 0);
     return 0;
   }
+  if (std::strcmp(command, "settled") == 0 && argc >= 3) return PrintSettledLines(std::atof(argv[2]));
   if (std::strcmp(command, "wait-app") == 0 && argc >= 3) {
     return WaitUntil([] { return FindLumek() != nullptr; }, std::atof(argv[2])) ? 0 : 1;
   }
