@@ -20,6 +20,8 @@ struct RestingView {
   std::atomic<HWND> form{nullptr};
   std::atomic<HWND> lines[2] = {};
   std::atomic<bool> shown[2] = {};
+  // Lines that stay put have no work in a pointer's move.
+  std::atomic<bool> stayPut{false};
   const DWORD process = ::GetCurrentProcessId();
 };
 
@@ -41,9 +43,11 @@ bool RestingTickHasWork(const RestingView& view) {
     if (shown[i] != view.shown[i].load()) return true;
   }
   if (!shown[0] && !shown[1]) return false;
-  POINT pointer{};
-  Platform().GetCursorPos(&pointer);
-  if (PackedPoint(ScreenPoint{pointer.x, pointer.y}) != view.pointer.load()) return true;
+  if (!view.stayPut.load()) {
+    POINT pointer{};
+    Platform().GetCursorPos(&pointer);
+    if (PackedPoint(ScreenPoint{pointer.x, pointer.y}) != view.pointer.load()) return true;
+  }
   return ForeignWindowAboveLines(own, shown, view.process);
 }
 
@@ -66,7 +70,8 @@ void LineTracking::Tick() {
   input.lineShown = XForm1->Visible() || YForm1->Visible();
   input.resting = Resting();
   input.interval = form_.Timer1->Interval();
-  if (input.lineShown) {
+  input.stayPut = stayPut_;
+  if (input.lineShown && !stayPut_) {
     POINT pointer{};
     Platform().GetCursorPos(&pointer);
     input.pointer = ScreenPoint{pointer.x, pointer.y};
@@ -88,6 +93,18 @@ void LineTracking::Wake() {
   WatchPointerMoves(false);
   state_.stillTicks = 0;
   form_.Timer1->Wake();
+}
+
+void LineTracking::SetStayPut(bool stay) {
+  if (stay == stayPut_) return;
+  stayPut_ = stay;
+  restingView_->stayPut.store(stay);
+  // Staying, the moves need no notice; following again, the next tick comes at once.
+  if (stay) {
+    WatchPointerMoves(false);
+  } else {
+    Wake();
+  }
 }
 
 void LineTracking::ReassertTop() {

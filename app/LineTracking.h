@@ -27,6 +27,10 @@ class LineTracking {
   // The pointer moved: tracking leaves its rest and ticks at once.
   void Wake();
   bool Resting() const;
+  // The lines stay where they are while the pointer moves on; told to follow
+  // again, they jump to the pointer at once.
+  void SetStayPut(bool stay);
+  bool StayingPut() const { return stayPut_; }
 
  private:
   // What the resting ticks compare against, as this tick leaves it.
@@ -43,6 +47,7 @@ class LineTracking {
   TMainForm1& form_;
   TrackingState state_;
   bool watchingPointer_ = false;
+  bool stayPut_ = false;
   // Shared with Timer1's hand-over filter, which reads it on the timer's worker.
   std::shared_ptr<RestingView> restingView_;
 };

@@ -1,5 +1,7 @@
 #include "app/LumekSettings.h"
 
+#include "framework/Strings.h"
+
 namespace lumek {
 
 namespace {
@@ -9,6 +11,13 @@ constexpr char kSection[] = "SET";
 int32_t ReadInRange(const TCustomIniFile& file, const char* key, int32_t low, int32_t high, int32_t defaultValue) {
   const int32_t value = file.ReadInteger(kSection, key, defaultValue);
   return value >= low && value <= high ? value : defaultValue;
+}
+
+HotkeyChord ReadHotkey(const TCustomIniFile& file, const char* key, const HotkeyChord& missing,
+                       const HotkeyChord& unparsable) {
+  const std::string text = file.ReadString(kSection, key, WideToUtf8(HotkeyText(missing)));
+  HotkeyChord chord;
+  return ParseHotkey(Utf8ToWide(text), chord) ? chord : unparsable;
 }
 
 }  // namespace
@@ -24,6 +33,10 @@ LumekSettings ReadLumekSettings(const TCustomIniFile& file, const LumekSettings&
   read.period = static_cast<uint32_t>(
       ReadInRange(file, "SPEED", kMinPeriod, kMaxPeriod, static_cast<int32_t>(defaults.period)));
   read.allScreens = file.ReadBool(kSection, "ALLSCREENS", defaults.allScreens);
+  read.hotkey = ReadHotkey(file, "HOTKEY", defaults.hotkey, kDefaultShowHideHotkey);
+  read.stayKey = ReadHotkey(file, "STAYKEY", defaults.stayKey, HotkeyChord());
+  // One chord cannot do two things.
+  if (read.stayKey == read.hotkey) read.stayKey = HotkeyChord();
   return read;
 }
 
@@ -37,6 +50,8 @@ void WriteLumekSettings(TCustomIniFile& file, const LumekSettings& settings) {
   file.WriteInteger(kSection, "SPEED", static_cast<int32_t>(settings.period));
   // After the older keys, so a copy of Lumek that predates it reads the file as before.
   file.WriteBool(kSection, "ALLSCREENS", settings.allScreens);
+  file.WriteString(kSection, "HOTKEY", WideToUtf8(HotkeyText(settings.hotkey)));
+  file.WriteString(kSection, "STAYKEY", WideToUtf8(HotkeyText(settings.stayKey)));
 }
 
 }  // namespace lumek

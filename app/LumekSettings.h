@@ -4,9 +4,16 @@
 // pass. The file's layout and the sane ranges live here and nowhere else.
 #include <cstdint>
 
+#include "app/HotkeyText.h"
 #include "framework/IniFiles.h"
 
 namespace lumek {
+
+// Show or hide the crosshair. Windows and the programs most people run give
+// Ctrl+Shift+F2 no meaning; Ctrl+Alt with a letter or digit would be AltGr on
+// many layouts, and Ctrl+Alt with a function key belongs to graphics drivers'
+// panels (and to the console switch of X servers).
+constexpr HotkeyChord kDefaultShowHideHotkey{MOD_CONTROL | MOD_SHIFT, VK_F2};
 
 struct LumekSettings {
   bool xVisible = true;
@@ -17,6 +24,9 @@ struct LumekSettings {
   bool sound = true;
   uint32_t period = 20;
   bool allScreens = false;
+  HotkeyChord hotkey = kDefaultShowHideHotkey;
+  // Keeps the lines where they are while the pointer moves on; none unless the user chooses one.
+  HotkeyChord stayKey;
 };
 
 // Thicker bars hide the screen and cost whole cores to draw; thinner ones
@@ -29,7 +39,9 @@ constexpr int32_t kMinPeriod = 10;
 constexpr int32_t kMaxPeriod = 65535;
 
 // The file's value for each key; `defaults` where a key is missing, holds
-// no number, or holds one outside its key's range.
+// no number, or holds one outside its key's range. A hotkey that is not an
+// allowed chord reads as the default show/hide hotkey, or as no stay-put
+// hotkey; so does a stay-put hotkey equal to the show/hide one.
 LumekSettings ReadLumekSettings(const TCustomIniFile& file, const LumekSettings& defaults);
 
 // Every key, changed or not, in the order the file has always had them.

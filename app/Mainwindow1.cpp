@@ -76,6 +76,10 @@ void TMainForm1::WndProc(HWND window, TMessage& message) {
     FollowDisplay();
     return;
   }
+  if (message.Msg == WM_HOTKEY) {
+    HotkeyPressed(message.WParam);
+    return;
+  }
   if (message.Msg == WM_INPUT) {
     tracking_->Wake();
     // The platform frees the input's record here.
@@ -111,6 +115,7 @@ void TMainForm1::FormCreate(TObject*) {
   Platform().SetWindowPos(WindowHandle(), HWND_TOPMOST, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
 
   ReadSettings();
+  RegisterHotkeys();
   // A window timer: no thread of its own, and it beats whether the pointer moves or not. Without it
   // (the system out of timers) the display messages alone are followed.
   Platform().SetTimer(WindowHandle(), kDisplayCheckTimer, kDisplayCheckMs, nullptr);
@@ -161,6 +166,20 @@ void TMainForm1::ShowChangedSettings(const LumekSettings& shown) {
     Timer1->SetInterval(now.period);
   }
   if (now.allScreens != shown.allScreens) N24->SetChecked(now.allScreens);
+  // While the options dialog holds them, it registers them itself when it closes.
+  if ((now.hotkey != shown.hotkey || now.stayKey != shown.stayKey) && hotkeys_.Registered()) RegisterHotkeys();
+}
+
+void TMainForm1::RegisterHotkeys() { hotkeys_.Register(WindowHandle(), settings_.hotkey, settings_.stayKey); }
+
+void TMainForm1::UnregisterHotkeys() { hotkeys_.Unregister(); }
+
+void TMainForm1::HotkeyPressed(WPARAM id) {
+  if (id == static_cast<WPARAM>(HotkeyRole::ShowHide)) ToggleCrosshair();
+  // Hidden lines have no place to keep.
+  if (id == static_cast<WPARAM>(HotkeyRole::StayPut) && (XForm1->Visible() || YForm1->Visible())) {
+    tracking_->SetStayPut(!tracking_->StayingPut());
+  }
 }
 
 void TMainForm1::ShowSwitch(TMenuItem* item, THiTimer* timer, bool on) {
@@ -171,6 +190,8 @@ void TMainForm1::ShowSwitch(TMenuItem* item, THiTimer* timer, bool on) {
 void TMainForm1::PlaceLinesAtPointer() { tracking_->PlaceLines(PointerPosition()); }
 
 bool TMainForm1::TrackingAtRest() const { return tracking_->Resting(); }
+
+bool TMainForm1::StayingPut() const { return tracking_->StayingPut(); }
 
 void TMainForm1::FormClose(TObject*, TCloseAction&) { WriteSettings(); }
 
@@ -199,17 +220,27 @@ void TMainForm1::Timer3Timer(TObject*) {
 
 void TMainForm1::TrayIcon1MouseDown(TObject*, TMouseButton, TShiftState shift, int, int) {
   if (shift.Contains(TShiftState::ssDouble)) {
-    if (XForm1->Visible() || YForm1->Visible()) {
-      XForm1->SetVisible(false);
-      YForm1->SetVisible(false);
-    } else {
-      if (settings_.xVisible) XForm1->SetVisible(true);
-      if (settings_.yVisible) YForm1->SetVisible(true);
-    }
+    ToggleCrosshair();
     return;
   }
   const ScreenPoint pointer = PointerPosition();
   PopupMenu1->PopupAt(pointer.x, pointer.y);
+}
+
+void TMainForm1::ToggleCrosshair() {
+  // Hidden or shown anew, the lines follow the pointer again.
+  tracking_->SetStayPut(false);
+  if (XForm1->Visible() || YForm1->Visible()) {
+    XForm1->SetVisible(false);
+    YForm1->SetVisible(false);
+  } else {
+    if (settings_.xVisible) XForm1->SetVisible(true);
+    if (settings_.yVisible) YForm1->SetVisible(true);
+  }
+}
+
+void TMainForm1::ShowCrosshair() {
+  if (!XForm1->Visible() && !YForm1->Visible()) ToggleCrosshair();
 }
 
 void TMainForm1::ToggleOption(bool LumekSettings::*option) {

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "app/GlobalHotkeys.h"
 #include "app/LumekSettings.h"
 #include "app/ProgramPaths.h"
 #include "framework/FormReader.h"
@@ -79,6 +80,20 @@ class TMainForm1 : public TForm {
   void ChangeSettings(const LumekSettings& next);
   const ProgramPaths& Paths() const { return paths_; }
   bool TrackingAtRest() const;
+  bool StayingPut() const;
+
+  // The user's hidden state, as the icon's double-click and the show/hide
+  // hotkey change it: the checked lines shown, or none. Never saved.
+  void ToggleCrosshair();
+  // Shows the crosshair if the user hid it (what a second start asks for).
+  void ShowCrosshair();
+  // The hotkeys of the settings, registered from FormCreate on. The options
+  // dialog unregisters them while its fields capture keys, and registers
+  // them again when it closes.
+  void RegisterHotkeys();
+  void UnregisterHotkeys();
+  // Whether another program held the hotkey when it was last registered.
+  bool HotkeyTaken(HotkeyRole role) const { return hotkeys_.Taken(role); }
   int CenterXValue() const { return CenterX; }
   int CenterYValue() const { return CenterY; }
 
@@ -95,6 +110,7 @@ class TMainForm1 : public TForm {
   // An option that runs a timer (the warp, the heartbeat): its item's mark and the timer.
   void ShowSwitch(TMenuItem* item, THiTimer* timer, bool on);
   void PlaceLinesAtPointer();
+  void HotkeyPressed(WPARAM id);
   void ToggleOption(bool LumekSettings::*option);
   // The thickness or the tracking speed an item of its submenu stands for.
   void ChooseThickness(const TMenuItem* item);
@@ -105,6 +121,7 @@ class TMainForm1 : public TForm {
   const ProgramPaths paths_;
   LumekSettings settings_;
   std::unique_ptr<LineTracking> tracking_;
+  GlobalHotkeys hotkeys_;
   int CenterX = 0;
   int CenterY = 0;
   unsigned centreGeneration_ = 0;

@@ -4,15 +4,9 @@
 
 namespace lumek {
 
-TrackingStep PlanTrackingTick(const TrackingInput& input) {
-  TrackingStep step;
-  step.next = input.state;
-  step.restingInterval = RestingInterval(input.interval);
-  if (!input.lineShown) {
-    // Nothing to follow: a line shown again is placed by the next resting tick.
-    step.rest = !input.resting;
-    return step;
-  }
+namespace {
+
+void PlanFollowing(const TrackingInput& input, TrackingStep& step) {
   step.placeLines = true;
   TrackingState& next = step.next;
   // While the pointer rests nothing is moved and nothing needs putting back:
@@ -29,6 +23,27 @@ TrackingStep PlanTrackingTick(const TrackingInput& input) {
     // while both lines were hidden gets its watch here too.)
     step.rest = !input.resting;
     step.watchMoves = true;
+  }
+}
+
+}  // namespace
+
+TrackingStep PlanTrackingTick(const TrackingInput& input) {
+  TrackingStep step;
+  step.next = input.state;
+  step.restingInterval = RestingInterval(input.interval);
+  if (!input.lineShown) {
+    // Nothing to follow: a line shown again is placed by the next resting tick.
+    step.rest = !input.resting;
+    return step;
+  }
+  TrackingState& next = step.next;
+  if (input.stayPut) {
+    // The lines keep their place however the pointer moves: the ticks cost
+    // what resting ones do, and the moves are not watched, as they wake nothing.
+    step.rest = !input.resting;
+  } else {
+    PlanFollowing(input, step);
   }
   // Moves keep the z-order, so a topmost window that came over the lines
   // would stay there, pointer moving or not: look now and then, raise once.

@@ -28,6 +28,8 @@ struct TrackingInput {
   bool resting = false;
   // The tracking period the user chose, in milliseconds.
   uint32_t interval = 0;
+  // The user asked the lines to stay where they are while the pointer moves on.
+  bool stayPut = false;
 };
 
 struct TrackingStep {

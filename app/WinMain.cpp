@@ -1,7 +1,6 @@
 // Lumek's entry: one Lumek per session, the application object, its title and the main form.
 #include <windows.h>
 
-#include "app/LineWindow.h"
 #include "app/Mainwindow1.h"
 #include "app/OneLumek.h"
 #include "framework/Application.h"
@@ -25,14 +24,8 @@ int WINAPI wWinMain(HINSTANCE, HINSTANCE, LPWSTR, int) {
     Application->Initialize();
     Application->SetTitle(L"Lumek");
     Application->CreateForm(MainForm1);
-    // A second start brings back a crosshair the user hid: the icon's
-    // double-click on hidden lines does exactly that.
-    SecondStartAnswer answer(*Application, [] {
-      if (XForm1->Visible() || YForm1->Visible()) return;
-      TShiftState doubleClick;
-      doubleClick.bits = TShiftState::ssDouble;
-      MainForm1->TrayIcon1MouseDown(nullptr, TMouseButton::mbLeft, doubleClick, 0, 0);
-    });
+    // A second start brings back a crosshair the user hid.
+    SecondStartAnswer answer(*Application, [] { MainForm1->ShowCrosshair(); });
     Application->Run();
   } catch (const Exception& exception) {
     Application->ShowException(exception);

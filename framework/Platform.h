@@ -26,6 +26,8 @@ struct PlatformCalls {
   int (*MessageBoxW)(HWND owner, LPCWSTR text, LPCWSTR caption, UINT type);
   UINT_PTR (*SetTimer)(HWND window, UINT_PTR id, UINT elapse, TIMERPROC callback);
   BOOL (*KillTimer)(HWND window, UINT_PTR id);
+  BOOL (*RegisterHotKey)(HWND window, int id, UINT modifiers, UINT virtualKey);
+  BOOL (*UnregisterHotKey)(HWND window, int id);
   // Input and screen
   BOOL (*GetCursorPos)(POINT* point);
   BOOL (*SetCursorPos)(int x, int y);

@@ -211,6 +211,18 @@ CallRecorder& CallRecorder::WindowTimers() {
   return *this;
 }
 
+CallRecorder& CallRecorder::Hotkeys() {
+  Platform().RegisterHotKey = [](HWND w, int id, UINT modifiers, UINT key) {
+    Record("RegisterHotKey(" + Join({Window(w), std::to_string(id), Hex(modifiers), Hex(key)}) + ")");
+    return RealPlatform().RegisterHotKey(w, id, modifiers, key);
+  };
+  Platform().UnregisterHotKey = [](HWND w, int id) {
+    Record("UnregisterHotKey(" + Join({Window(w), std::to_string(id)}) + ")");
+    return RealPlatform().UnregisterHotKey(w, id);
+  };
+  return *this;
+}
+
 CallRecorder& CallRecorder::Mutexes() {
   Platform().CreateMutexW = [](LPSECURITY_ATTRIBUTES attributes, BOOL initialOwner, LPCWSTR name) {
     Record("CreateMutexW(" + Join({attributes ? "attributes" : "0", initialOwner ? "TRUE" : "FALSE", Text(name)}) +

@@ -30,6 +30,8 @@ class CallRecorder {
   // played from memory shows as the name of the file it was read from).
   CallRecorder& Multimedia();
   CallRecorder& WindowTimers();  // SetTimer, KillTimer
+  // RegisterHotKey (modifiers and key in hexadecimal), UnregisterHotKey.
+  CallRecorder& Hotkeys();
   // CreateMutexW, WaitForSingleObject, ReleaseMutex, CloseHandle; a mutex is shown by the name it was made with.
   CallRecorder& Mutexes();
   // Waits are recorded as Mutexes() does and answered with `result` at once (not forwarded).
