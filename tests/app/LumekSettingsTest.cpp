@@ -131,21 +131,51 @@ TEST(LumekSettingsRanges, MissingOrNonNumericKeysTakeTheDefaultsGivenAndNumbersT
   EXPECT_TRUE(read.allScreens);
 }
 
-TEST(LumekSettingsFile, TheWriterMakesTheNineLinesInBothFilesAndReadsBackTheSameValue) {
+TEST(LumekSettingsHotkeys, HotkeysReadAsAllowedChordsAndFallBackWhereTheyCannot) {
+  const HotkeyChord f8{MOD_CONTROL | MOD_SHIFT, VK_F8}, none{};
+  struct Row {
+    const char* name;
+    const char* hotkey;  // null: the key is missing
+    const char* stayKey;
+    HotkeyChord readHotkey, readStayKey;
+  } rows[] = {
+      {"both missing: the defaults", nullptr, nullptr, kDefaultShowHideHotkey, none},
+      {"valid, any order and case", "shift + ctrl + f8", "Win+Alt+P", f8, {MOD_ALT | MOD_WIN, 'P'}},
+      {"an empty value: no hotkey", "", "", none, none},
+      {"an unparsable show/hide hotkey reads as the default", "Ctrl+Home", nullptr, kDefaultShowHideHotkey, none},
+      {"a bare letter reads as the default", "A", nullptr, kDefaultShowHideHotkey, none},
+      {"an unparsable stay-put hotkey reads as none", "Ctrl+Shift+F8", "Shift+S", f8, none},
+      {"a stay-put hotkey equal to the show/hide one reads as none", "Ctrl+Shift+F8", "Shift+Ctrl+F8", f8, none},
+      {"equal to the default show/hide hotkey", nullptr, "Ctrl+Shift+F2", kDefaultShowHideHotkey, none},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    std::string text = "[SET]\r\n";
+    if (row.hotkey) text += std::string("HOTKEY=") + row.hotkey + "\r\n";
+    if (row.stayKey) text += std::string("STAYKEY=") + row.stayKey + "\r\n";
+    RealFile real(text);
+    TIniFile ini(real.Path());
+    const LumekSettings read = ReadLumekSettings(ini, LumekSettings());
+    EXPECT_TRUE(read.hotkey == row.readHotkey) << WideToUtf8(HotkeyText(read.hotkey));
+    EXPECT_TRUE(read.stayKey == row.readStayKey) << WideToUtf8(HotkeyText(read.stayKey));
+  }
+}
+
+TEST(LumekSettingsFile, TheWriterMakesTheElevenLinesInBothFilesAndReadsBackTheSameValue) {
   LumekSettings first;
   MemoryIniFile memory;
   WriteLumekSettings(memory, first);
-  const std::string nineLines =
+  const std::string elevenLines =
       "[SET]\r\nXVISIBLE=1\r\nYVISIBLE=1\r\nWARP=0\r\nXYCOLOR=255\r\nXYBOLD=1\r\n"
-      "SOUND=1\r\nSPEED=20\r\nALLSCREENS=0\r\n";
-  EXPECT_EQ(memory.Text(), nineLines);
+      "SOUND=1\r\nSPEED=20\r\nALLSCREENS=0\r\nHOTKEY=Ctrl+Shift+F2\r\nSTAYKEY=\r\n";
+  EXPECT_EQ(memory.Text(), elevenLines);
   {
     RealFile real("");
     {
       TIniFile ini(real.Path());
       WriteLumekSettings(ini, first);
     }
-    EXPECT_EQ(real.Bytes(), nineLines);
+    EXPECT_EQ(real.Bytes(), elevenLines);
   }
 
   LumekSettings changed;
@@ -157,7 +187,9 @@ TEST(LumekSettingsFile, TheWriterMakesTheNineLinesInBothFilesAndReadsBackTheSame
   changed.sound = false;
   changed.period = 65535;
   changed.allScreens = true;
-  RealFile real(nineLines);
+  changed.hotkey = HotkeyChord();
+  changed.stayKey = HotkeyChord{MOD_WIN | MOD_SHIFT, '0'};
+  RealFile real(elevenLines);
   TIniFile ini(real.Path());
   WriteLumekSettings(ini, changed);
   WriteLumekSettings(memory, changed);
@@ -173,6 +205,8 @@ TEST(LumekSettingsFile, TheWriterMakesTheNineLinesInBothFilesAndReadsBackTheSame
     EXPECT_EQ(read.sound, changed.sound);
     EXPECT_EQ(read.period, changed.period);
     EXPECT_EQ(read.allScreens, changed.allScreens);
+    EXPECT_TRUE(read.hotkey == changed.hotkey) << "no show/hide hotkey stays none";
+    EXPECT_TRUE(read.stayKey == changed.stayKey);
   }
 }
 

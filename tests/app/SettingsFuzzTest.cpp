@@ -24,13 +24,15 @@
 #include "app/LineWindow.h"
 #include "framework/IniFiles.h"
 #include "framework/Menus.h"
+#include "framework/Strings.h"
 #include "tests/app/MainFormFixture.h"
 #include "timers/HiTimer.h"
 
 namespace lumek::test {
 namespace {
 
-const char* const kKeys[] = {"XVISIBLE", "YVISIBLE", "WARP", "XYCOLOR", "XYBOLD", "SOUND", "SPEED", "ALLSCREENS"};
+const char* const kKeys[] = {"XVISIBLE", "YVISIBLE", "WARP",       "XYCOLOR", "XYBOLD",
+                             "SOUND",    "SPEED",    "ALLSCREENS", "HOTKEY",  "STAYKEY"};
 
 // Deterministic, so a failing case number names the same file on every run.
 class Generator {
@@ -60,7 +62,8 @@ class Generator {
         "0xFF000000", "$80000005", "-1", "-255",
     };
     static const char* const kMeaningful[] = {"0", "1", "2", "3", "4", "5", "7", "20", "60", "100", "180",
-                                              "540", "255", "65280", "1000", "65535", "65536"};
+                                              "540", "255", "65280", "1000", "65535", "65536",
+                                              "Ctrl+Shift+F2", "shift + ctrl + f8", "Win+Alt+7", "Shift+A", "F3"};
     switch (Below(6)) {
       case 0:
       case 1:
@@ -156,7 +159,8 @@ std::string Described(const LumekSettings& settings) {
   return "x " + std::to_string(settings.xVisible) + " y " + std::to_string(settings.yVisible) + " warp " +
          std::to_string(settings.warp) + " colour " + std::to_string(settings.color) + " bold " +
          std::to_string(settings.thickness) + " sound " + std::to_string(settings.sound) + " speed " +
-         std::to_string(settings.period) + " all " + std::to_string(settings.allScreens);
+         std::to_string(settings.period) + " all " + std::to_string(settings.allScreens) + " hotkey " +
+         WideToUtf8(HotkeyText(settings.hotkey)) + " stay " + WideToUtf8(HotkeyText(settings.stayKey));
 }
 
 // The widgets show the options the form holds, each exactly.

@@ -17,7 +17,8 @@ namespace lumek::test {
 namespace {
 
 constexpr char kUnchangedPass[] =
-    "[SET]\r\nXVISIBLE=1\r\nYVISIBLE=1\r\nWARP=0\r\nXYCOLOR=255\r\nXYBOLD=1\r\nSOUND=1\r\nSPEED=20\r\nALLSCREENS=0\r\n";
+    "[SET]\r\nXVISIBLE=1\r\nYVISIBLE=1\r\nWARP=0\r\nXYCOLOR=255\r\nXYBOLD=1\r\nSOUND=1\r\nSPEED=20\r\nALLSCREENS=0\r\n"
+    "HOTKEY=Ctrl+Shift+F2\r\nSTAYKEY=\r\n";
 
 // The option state as one line, so a table row states all of it at once.
 std::string StateOf(TMainForm1& f) {
@@ -37,7 +38,8 @@ constexpr char kStoredState[] =
 // at the top (the profile functions rewrite a line in place).
 std::string WritePass(const std::string& keptKey, const std::string& keptValue) {
   static const char* kPass[][2] = {{"XVISIBLE", "1"}, {"YVISIBLE", "1"}, {"WARP", "0"},  {"XYCOLOR", "255"},
-                                   {"XYBOLD", "1"},   {"SOUND", "1"},    {"SPEED", "20"}, {"ALLSCREENS", "0"}};
+                                   {"XYBOLD", "1"},   {"SOUND", "1"},    {"SPEED", "20"}, {"ALLSCREENS", "0"},
+                                   {"HOTKEY", "Ctrl+Shift+F2"}, {"STAYKEY", ""}};
   std::string text = "[SET]\r\n";
   if (!keptKey.empty()) text += keptKey + "=" + keptValue + "\r\n";
   for (const auto& [key, value] : kPass) {
@@ -264,6 +266,7 @@ const std::vector<std::string> kReadPassCalls = {
     "GetPrivateProfileStringW(SET, WARP)",     "GetPrivateProfileStringW(SET, XYCOLOR)",
     "GetPrivateProfileStringW(SET, XYBOLD)",   "GetPrivateProfileStringW(SET, SOUND)",
     "GetPrivateProfileStringW(SET, SPEED)",    "GetPrivateProfileStringW(SET, ALLSCREENS)",
+    "GetPrivateProfileStringW(SET, HOTKEY)",   "GetPrivateProfileStringW(SET, STAYKEY)",
     "WritePrivateProfileStringW(null, null, null)",
 };
 // The write pass of the stored state, with its thickness as given.
@@ -272,7 +275,9 @@ std::vector<std::string> WritePassCalls(const std::string& bold) {
           "WritePrivateProfileStringW(SET, WARP, 0)",     "WritePrivateProfileStringW(SET, XYCOLOR, 255)",
           "WritePrivateProfileStringW(SET, XYBOLD, " + bold + ")",
           "WritePrivateProfileStringW(SET, SOUND, 1)",    "WritePrivateProfileStringW(SET, SPEED, 20)",
-          "WritePrivateProfileStringW(SET, ALLSCREENS, 0)", "WritePrivateProfileStringW(null, null, null)"};
+          "WritePrivateProfileStringW(SET, ALLSCREENS, 0)",
+          "WritePrivateProfileStringW(SET, HOTKEY, Ctrl+Shift+F2)", "WritePrivateProfileStringW(SET, STAYKEY, )",
+          "WritePrivateProfileStringW(null, null, null)"};
 }
 
 TEST(SettingsTurn, EveryPassHoldsTheFilesMutexAroundAllItsProfileCallsFlushIncluded) {

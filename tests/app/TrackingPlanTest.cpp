@@ -65,5 +65,35 @@ TEST(TrackingPlan, EachTickDoesWhatItsStateAndReadingAsk) {
   }
 }
 
+TEST(TrackingPlan, LinesThatStayPutAreNeitherPlacedNorWokenAndRestAsAtRest) {
+  const ScreenPoint at{500, 300}, elsewhere{701, 300};
+  struct Row {
+    const char* name;
+    TrackingState state;
+    ScreenPoint pointer;
+    bool resting;
+    const char* actions;
+    uint32_t ticksSinceCoverCheck;
+  } rows[] = {
+      {"a move: no place, rest at once", {at, 0, 1}, elsewhere, false, "R", 2},
+      {"a move found while resting wakes nothing", {at, 0, 0}, elsewhere, true, "L", 0},
+      {"the fifth 20 ms tick still looks above the lines", {at, 0, 4}, elsewhere, false, "RL", 0},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    TrackingInput input;
+    input.state = row.state;
+    input.lineShown = true;
+    input.pointer = row.pointer;
+    input.resting = row.resting;
+    input.interval = 20;
+    input.stayPut = true;
+    const TrackingStep step = PlanTrackingTick(input);
+    EXPECT_EQ(Actions(step), row.actions);
+    EXPECT_EQ(step.next.ticksSinceCoverCheck, row.ticksSinceCoverCheck);
+    EXPECT_TRUE(step.next.trackedPointer == at) << "the lines keep the place they had";
+  }
+}
+
 }  // namespace
 }  // namespace lumek::test

@@ -153,11 +153,13 @@ e2e_lumek_pid() {
 }
 
 # The settings file in the form Lumek writes it after a close with these values
-# (the eighth, ALLSCREENS, is 0 when not given).
+# (the eighth, ALLSCREENS, is 0 when not given; the hotkeys are the defaults).
 e2e_settings_text() {
-  printf '[SET]\r\nXVISIBLE=%s\r\nYVISIBLE=%s\r\nWARP=%s\r\nXYCOLOR=%s\r\nXYBOLD=%s\r\nSOUND=%s\r\nSPEED=%s\r\nALLSCREENS=%s\r\n' \
-    "$1" "$2" "$3" "$4" "$5" "$6" "$7" "${8:-0}"
+  printf '[SET]\r\nXVISIBLE=%s\r\nYVISIBLE=%s\r\nWARP=%s\r\nXYCOLOR=%s\r\nXYBOLD=%s\r\nSOUND=%s\r\nSPEED=%s\r\nALLSCREENS=%s\r\n%s' \
+    "$1" "$2" "$3" "$4" "$5" "$6" "$7" "${8:-0}" "$E2E_DEFAULT_HOTKEYS"
 }
+# The hotkey lines Lumek writes after the others when the file set none.
+E2E_DEFAULT_HOTKEYS=$'HOTKEY=Ctrl+Shift+F2\r\nSTAYKEY=\r\n'
 
 # Compares LUMEK.ini byte for byte with e2e_settings_text of the arguments.
 e2e_check_settings() {
