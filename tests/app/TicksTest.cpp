@@ -737,5 +737,39 @@ TEST(TrackingTick, ARestingWorkerHandsOverOnlyWhatNeedsTheLinesAndTheFirstTickPl
   ::DestroyWindow(cover);
 }
 
+TEST(TrackingTick, LinesThatStayPutCostWhatRestingOnesDoWhileThePointerMovesOn) {
+  MainFormFixture app;
+  TMainForm1& form = app.Construct();
+  form.Timer2->SetEnabled(false);
+  form.Timer3->SetEnabled(false);
+  const auto pointAt = [&](int x, int y) {
+    app.SetPointer(x, y);
+    ThreadedLook::Install();
+  };
+  const auto pressStayPut = [&form] {
+    ::SendMessageW(form.WindowHandle(), WM_HOTKEY, static_cast<WPARAM>(HotkeyRole::StayPut), 0);
+  };
+  pointAt(400, 300);
+  ASSERT_TRUE(PumpUntil([&] { return XForm1->Left() == 401; }, 2000));
+  pressStayPut();
+  ASSERT_TRUE(PumpUntil([&] { return form.TrackingAtRest(); }, 2000));
+  PumpFor(150);  // the last wait at the tracking pace ends
+
+  app.Recorder().Clear();
+  for (int x = 420; x <= 600; x += 20) {
+    pointAt(x, 300);
+    PumpFor(60);
+  }
+  EXPECT_TRUE(form.TrackingAtRest());
+  EXPECT_EQ(XForm1->Left(), 401);
+  EXPECT_EQ(app.Recorder().CallsStartingWith("main: "), std::vector<std::string>{}) << "a move handed a tick over";
+  EXPECT_EQ(app.Recorder().CallsStartingWith("worker: GetCursorPos"), std::vector<std::string>{})
+      << "the worker read a pointer that cannot move the lines";
+  EXPECT_FALSE(app.Recorder().CallsStartingWith("worker: EnumWindows").empty()) << "the look above the lines stopped";
+
+  pressStayPut();
+  EXPECT_TRUE(PumpUntil([&] { return XForm1->Left() == 601 && YForm1->Top() == 301; }, 1000));
+}
+
 }  // namespace
 }  // namespace lumek::test
