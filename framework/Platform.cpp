@@ -116,7 +116,9 @@ PlatformCalls MakeRealPlatform() {
     return ::SetTimer(w, id, elapse, callback);
   };
   calls.KillTimer = [](HWND w, UINT_PTR id) { return ::KillTimer(w, id); };
-  calls.RegisterHotKey = [](HWND w, int id, UINT modifiers, UINT key) { return ::RegisterHotKey(w, id, modifiers, key); };
+  calls.RegisterHotKey = [](HWND w, int id, UINT modifiers, UINT key) {
+    return ::RegisterHotKey(w, id, modifiers, key);
+  };
   calls.UnregisterHotKey = [](HWND w, int id) { return ::UnregisterHotKey(w, id); };
   calls.GetCursorPos = [](POINT* p) { return ::GetCursorPos(p); };
   calls.SetCursorPos = [](int x, int y) { return ::SetCursorPos(x, y); };

@@ -74,7 +74,8 @@ TEST(Hotkeys, AHotkeyAnotherProgramHoldsIsNotedWithoutABoxAndKeptInTheSettings) 
     // Noted while the dialog has the hotkeys unregistered, so it can say so.
     form.UnregisterHotkeys();
     EXPECT_TRUE(form.HotkeyTaken(HotkeyRole::ShowHide));
-    EXPECT_NE(app.Close().find("HOTKEY=Ctrl+Shift+F8\r\n"), std::string::npos) << "the setting is kept for a later start";
+    EXPECT_NE(app.Close().find("HOTKEY=Ctrl+Shift+F8\r\n"), std::string::npos)
+        << "the setting is kept for a later start";
   }
   ::UnregisterHotKey(other, 7);
   ::DestroyWindow(other);
