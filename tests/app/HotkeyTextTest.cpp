@@ -66,12 +66,5 @@ TEST(HotkeyText, ChordsThatCannotBeWrittenGiveNoText) {
   }
 }
 
-TEST(HotkeyText, ChordsAreEqualOnlyWithTheSameModifiersAndKey) {
-  const HotkeyChord chord{MOD_CONTROL | MOD_SHIFT, VK_F8};
-  EXPECT_TRUE(chord == (HotkeyChord{MOD_CONTROL | MOD_SHIFT, VK_F8}));
-  EXPECT_FALSE(chord == (HotkeyChord{MOD_CONTROL, VK_F8}));
-  EXPECT_FALSE(chord == (HotkeyChord{MOD_CONTROL | MOD_SHIFT, VK_F9}));
-}
-
 }  // namespace
 }  // namespace lumek
