@@ -50,6 +50,8 @@ enum class TCloseAction : uint8_t { caNone, caHide, caFree, caMinimize };
 using TNotifyEvent = std::function<void(TObject* sender)>;
 using TMouseEvent = std::function<void(TObject* sender, TMouseButton button, TShiftState shift, int x, int y)>;
 using TMouseMoveEvent = std::function<void(TObject* sender, TShiftState shift, int x, int y)>;
+// An event at a screen point the platform named (a tray icon's anchor), not the pointer's.
+using TAnchorEvent = std::function<void(TObject* sender, int x, int y)>;
 using TCloseEvent = std::function<void(TObject* sender, TCloseAction& action)>;
 
 // The framework's colour: 0x00BBGGRR, or a system colour index in the low byte when negative.

@@ -81,6 +81,9 @@ TMouseMoveEvent StoredContext::MouseMoveHandler(const StoredValue& value) const 
 TCloseEvent StoredContext::CloseHandler(const StoredValue& value) const {
   return TakeHandler<TCloseEvent>(Find(value.AsIdentifier()), value.text);
 }
+TAnchorEvent StoredContext::AnchorHandler(const StoredValue& value) const {
+  return TakeHandler<TAnchorEvent>(Find(value.AsIdentifier()), value.text);
+}
 
 namespace {
 

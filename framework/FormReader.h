@@ -51,7 +51,7 @@ Enum StoredEnum(const StoredValue& value, std::initializer_list<const char*> nam
 // The bits of a stored set whose members are named in `members`.
 uint8_t StoredSetBits(const StoredValue& value, std::initializer_list<std::pair<const char*, uint8_t>> members);
 
-using PublishedHandler = std::variant<TNotifyEvent, TMouseEvent, TMouseMoveEvent, TCloseEvent>;
+using PublishedHandler = std::variant<TNotifyEvent, TMouseEvent, TMouseMoveEvent, TCloseEvent, TAnchorEvent>;
 
 struct PublishedMethod {
   const char* name;
@@ -67,6 +67,7 @@ class StoredContext {
   TMouseEvent MouseHandler(const StoredValue& value) const;
   TMouseMoveEvent MouseMoveHandler(const StoredValue& value) const;
   TCloseEvent CloseHandler(const StoredValue& value) const;
+  TAnchorEvent AnchorHandler(const StoredValue& value) const;
 
   // The forms publish their handlers through this table.
   virtual ~StoredContext() = default;

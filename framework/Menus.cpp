@@ -122,6 +122,12 @@ CommandIdentifiers& Commands() {
   return commands;
 }
 
+// Opened from a notification-area icon, the point lies on the taskbar, and
+// without this flag the platform lets the menu cover the taskbar. Wine's menu
+// loop reads this bit as its own mark to end the menu and closes it at once;
+// Wine fits every popup into the work area by itself, so there it is left out.
+UINT WorkAreaFlag() { return Platform().WineVersion() ? 0 : TPM_WORKAREA; }
+
 TMenuAutoFlag AutoFlagFromStored(const StoredValue& value) {
   return StoredEnum<TMenuAutoFlag>(value, {"maAutomatic", "maManual"});
 }
@@ -514,8 +520,9 @@ void TPopupMenu::PopupAt(int x, int y) {
   // its owner has the foreground, and opens again at the next click only once
   // a message has reached the owner after it closed.
   Platform().SetForegroundWindow(owner);
-  Platform().TrackPopupMenu(Handle(), PopupMenuFlags(Alignment, RightToLeft, TrackButton, MenuAnimation), x, y, 0,
-                            owner, nullptr);
+  Platform().TrackPopupMenu(Handle(),
+                            PopupMenuFlags(Alignment, RightToLeft, TrackButton, MenuAnimation) | WorkAreaFlag(), x,
+                            y, 0, owner, nullptr);
   ::PostMessageA(owner, WM_NULL, 0, 0);
   // The chosen command runs before the foreground goes back, so a dialog or
   // box it opens has it. It may destroy this menu: nothing of it is touched after.

@@ -167,6 +167,12 @@ PlatformCalls MakeRealPlatform() {
     return ::GetModuleFileNameW(module, buffer, size);
   };
   calls.GetUserDefaultUILanguage = [] { return ::GetUserDefaultUILanguage(); };
+  calls.WineVersion = []() -> const char* {
+    using VersionFunction = const char*(CDECL*)();
+    static const auto version = reinterpret_cast<VersionFunction>(
+        reinterpret_cast<void*>(::GetProcAddress(::GetModuleHandleW(L"ntdll.dll"), "wine_get_version")));
+    return version ? version() : nullptr;
+  };
   calls.CreateMutexW = [](LPSECURITY_ATTRIBUTES attributes, BOOL initialOwner, LPCWSTR name) {
     return ::CreateMutexW(attributes, initialOwner, name);
   };

@@ -65,6 +65,8 @@ struct PlatformCalls {
   // Kernel
   DWORD (*GetModuleFileNameW)(HMODULE module, LPWSTR buffer, DWORD size);
   LANGID (*GetUserDefaultUILanguage)();
+  // The Wine release the program runs on, from ntdll's wine_get_version; null on Windows.
+  const char* (*WineVersion)();
   HANDLE (*CreateMutexW)(LPSECURITY_ATTRIBUTES attributes, BOOL initialOwner, LPCWSTR name);
   DWORD (*WaitForSingleObject)(HANDLE object, DWORD milliseconds);
   BOOL (*ReleaseMutex)(HANDLE mutex);

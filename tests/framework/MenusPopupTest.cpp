@@ -227,6 +227,32 @@ TEST(PopupMenu, FirstPopupGivesTheColourItemKeyZAndLaterPopupsKeepIt) {
   EXPECT_EQ(::GetMenuItemCount(main.menu->Handle()), 15);
 }
 
+// Wine: its menu loop ends a menu tracked with TPM_WORKAREA at once, so the
+// flag is asked for on Windows only (RealMenuDeliversTheChoiceByAccessKey
+// fails under Wine with it).
+TEST(PopupMenu, MenuIsKeptInTheWorkAreaWhereThePlatformHonoursTheFlag) {
+  struct Row {
+    const char* name;
+    const char* (*wineVersion)();
+    const char* track;
+  };
+  const Row rows[] = {
+      {"Windows", [] { return static_cast<const char*>(nullptr); }, "TrackPopupMenu(0x12006, 100, 500, util)"},
+      {"Wine", [] { return "8.0"; }, "TrackPopupMenu(0x2006, 100, 500, util)"},
+  };
+  MainMenu main;
+  CallRecorder recorder;
+  recorder.Menus();
+  recorder.Name(PopupList().Window(), "util");
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    Platform().WineVersion = row.wineVersion;
+    recorder.Clear();
+    main.menu->PopupAt(100, 500);
+    EXPECT_EQ(recorder.CallsStartingWith("TrackPopupMenu"), std::vector<std::string>{row.track});
+  }
+}
+
 TEST(PopupMenu, BuildsEntriesFromTheItemsAtEveryPopup) {
   MainMenu main;
   CallRecorder recorder;
