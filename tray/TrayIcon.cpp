@@ -1,5 +1,7 @@
 #include "tray/TrayIcon.h"
 
+#include <windowsx.h>
+
 #include <cwchar>
 
 #include "framework/Application.h"
@@ -17,6 +19,7 @@ namespace lumek {
 
 namespace {
 
+constexpr UINT kTrayIconId = 0;
 constexpr UINT_PTR kAddRetryTimerId = 1;
 constexpr UINT kAddRetryPeriodMs = 1000;
 constexpr int kFrameSize = 16;
@@ -54,14 +57,17 @@ Wanted* FindStoredReference(TComponent* root, const std::string& name) {
 
 NOTIFYICONDATAW TrayIconRecord(HWND notifyWindow, HICON icon, const std::wstring& hint) {
   NOTIFYICONDATAW record{};
-  record.cbSize = NOTIFYICONDATAW_V1_SIZE;
+  record.cbSize = sizeof record;
   record.hWnd = notifyWindow;
-  record.uID = 0;
-  record.uFlags = NIF_MESSAGE | NIF_ICON | NIF_TIP;
+  record.uID = kTrayIconId;
+  // Under version 4 the shell shows no tooltip of its own unless asked to.
+  record.uFlags = NIF_MESSAGE | NIF_ICON | NIF_TIP | NIF_SHOWTIP;
   record.uCallbackMessage = kTrayCallbackMessage;
   record.hIcon = icon;
-  // The first version's tip field is 64 units, NUL included; a surrogate pair is never cut in two.
-  constexpr size_t kTipUnits = 64;
+  // Read by NIM_SETVERSION only; every other request leaves the union alone without NIF_INFO.
+  record.uVersion = NOTIFYICON_VERSION_4;
+  // The tip field holds 128 units, NUL included; a surrogate pair is never cut in two.
+  constexpr size_t kTipUnits = ARRAYSIZE(record.szTip);
   size_t length = 0;
   while (length < hint.size() && length + CharacterLength(hint, length) < kTipUnits) {
     length += CharacterLength(hint, length);
@@ -70,10 +76,29 @@ NOTIFYICONDATAW TrayIconRecord(HWND notifyWindow, HICON icon, const std::wstring
   return record;
 }
 
-TrayNotificationAction TrayNotificationFor(UINT mouseMessage) {
+TrayNotification DecodeTrayNotification(WPARAM wParam, LPARAM lParam) {
+  TrayNotification notification;
+  notification.event = LOWORD(lParam);
+  notification.iconId = HIWORD(lParam);
+  // Signed: on a monitor left of or above the primary one the anchor is negative.
+  notification.anchor = POINT{GET_X_LPARAM(wParam), GET_Y_LPARAM(wParam)};
+  return notification;
+}
+
+TrayNotificationAction TrayNotificationFor(UINT event) {
   using Mouse = TrayNotificationAction::Mouse;
+  using Anchor = TrayNotificationAction::Anchor;
   TrayNotificationAction action;
-  switch (mouseMessage) {
+  switch (event) {
+    case NIN_KEYSELECT:
+      action.anchor = Anchor::KeySelect;
+      return action;
+    case WM_CONTEXTMENU:
+      action.anchor = Anchor::ContextMenu;
+      return action;
+    case NIN_SELECT:
+      // Sent after every left release: the presses themselves were reported already.
+      return action;
     case WM_MOUSEMOVE:
       action.mouse = Mouse::Move;
       break;
@@ -81,7 +106,7 @@ TrayNotificationAction TrayNotificationFor(UINT mouseMessage) {
     case WM_RBUTTONDOWN:
     case WM_MBUTTONDOWN:
       action.mouse = Mouse::Down;
-      action.popupMenu = mouseMessage == WM_RBUTTONDOWN;
+      action.popupMenu = event == WM_RBUTTONDOWN;
       break;
     case WM_LBUTTONUP:
     case WM_RBUTTONUP:
@@ -99,7 +124,7 @@ TrayNotificationAction TrayNotificationFor(UINT mouseMessage) {
     default:
       return action;
   }
-  switch (mouseMessage) {
+  switch (event) {
     case WM_RBUTTONDOWN:
     case WM_RBUTTONUP:
     case WM_RBUTTONDBLCLK:
@@ -181,15 +206,26 @@ void TTrayIcon::SetActive(bool value) {
   }
 }
 
+bool TTrayIcon::ReturnFocusToTray() { return NotifyIcon(NIM_SETFOCUS); }
+
 void TTrayIcon::AddIconOrRetry() {
-  if (NotifyIcon(NIM_ADD)) return;
+  if (NotifyIcon(NIM_ADD)) {
+    // The shell forgets the version with the icon: each add asks for it again.
+    NotifyIcon(NIM_SETVERSION);
+    return;
+  }
   // At logon the shell may not be up yet: try again later without holding the loop.
   if (!addRetryPending_ && ::SetTimer(NotifyWindow(), kAddRetryTimerId, kAddRetryPeriodMs, nullptr)) {
     addRetryPending_ = true;
   }
 }
 
-bool TTrayIcon::AddOrUpdateIcon() { return NotifyIcon(NIM_ADD) || NotifyIcon(NIM_MODIFY); }
+bool TTrayIcon::AddOrUpdateIcon() {
+  if (!NotifyIcon(NIM_ADD) && !NotifyIcon(NIM_MODIFY)) return false;
+  // A held icon may be one whose timed-out add never got its version.
+  NotifyIcon(NIM_SETVERSION);
+  return true;
+}
 
 void TTrayIcon::StopAddRetry() {
   if (!addRetryPending_) return;
@@ -244,7 +280,7 @@ void TTrayIcon::Notification(TComponent* component, TOperation operation) {
 
 void TTrayIcon::NewWndProc(TMessage& message) {
   if (message.Msg == kTrayCallbackMessage) {
-    Notified(static_cast<UINT>(message.LParam));
+    Notified(DecodeTrayNotification(message.WParam, message.LParam));
     return;
   }
   if (message.Msg == TaskbarCreatedMessage() && active_ && !IsDesigning()) {
@@ -265,9 +301,20 @@ void TTrayIcon::NewWndProc(TMessage& message) {
   DefaultHandling(NotifyWindow(), message);
 }
 
-void TTrayIcon::Notified(UINT mouseMessage) {
+void TTrayIcon::Notified(const TrayNotification& notification) {
+  if (notification.iconId != kTrayIconId) return;
   Platform().GetCursorPos(&lastCursorPos_);
-  TrayNotificationAction action = TrayNotificationFor(mouseMessage);
+  TrayNotificationAction action = TrayNotificationFor(notification.event);
+  switch (action.anchor) {
+    case TrayNotificationAction::Anchor::KeySelect:
+      if (OnKeySelect) OnKeySelect(this, notification.anchor.x, notification.anchor.y);
+      return;
+    case TrayNotificationAction::Anchor::ContextMenu:
+      if (OnContextMenu) OnContextMenu(this, notification.anchor.x, notification.anchor.y);
+      return;
+    case TrayNotificationAction::Anchor::None:
+      break;
+  }
   if (action.mouse == TrayNotificationAction::Mouse::None) return;
   TShiftState shift = NotificationShift(action.doubleClickMember);
   const int x = lastCursorPos_.x;
@@ -472,6 +519,10 @@ void TTrayIcon::SetStoredProperty(const std::string& name, const StoredValue& va
     OnMouseUp = context.MouseHandler(value);
   } else if (name == "OnMouseMove") {
     OnMouseMove = context.MouseMoveHandler(value);
+  } else if (name == "OnKeySelect") {
+    OnKeySelect = context.AnchorHandler(value);
+  } else if (name == "OnContextMenu") {
+    OnContextMenu = context.AnchorHandler(value);
   } else {
     TWndProcComponent::SetStoredProperty(name, value, context);
   }

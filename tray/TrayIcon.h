@@ -27,21 +27,35 @@ enum class TTimerMode : uint8_t { tmGlobalTimer = 0, tmHiTimer = 1, tmThreaded =
 // The shell's callback message for the icon.
 constexpr UINT kTrayCallbackMessage = WM_USER + 101;
 
-// The shell record every request carries: its first version (152 bytes in 32-bit builds).
+// The shell record every request carries: the whole current record, asking
+// for the version-4 behaviour and the standard tooltip, whose text is at
+// most 127 units of the hint.
 NOTIFYICONDATAW TrayIconRecord(HWND notifyWindow, HICON icon, const std::wstring& hint);
 
-// What one mouse notification of the icon raises, in order: OnDblClick or
-// OnClick first when set, then the mouse event, then (right press) the menu.
+// One callback message of the icon as the version-4 shell sends it: the
+// event and the icon's identifier in lParam, the anchor point in wParam.
+struct TrayNotification {
+  UINT event = 0;
+  UINT iconId = 0;
+  POINT anchor{0, 0};
+};
+TrayNotification DecodeTrayNotification(WPARAM wParam, LPARAM lParam);
+
+// What one notification of the icon raises, in order: OnDblClick or
+// OnClick first when set, then the mouse event, then (right press) the menu;
+// or one of the anchor events.
 struct TrayNotificationAction {
   enum class Mouse : uint8_t { None, Move, Down, Up };
+  enum class Anchor : uint8_t { None, KeySelect, ContextMenu };
   bool click = false;
   bool dblClick = false;
   Mouse mouse = Mouse::None;
   TMouseButton button = TMouseButton::mbLeft;
   bool doubleClickMember = false;
   bool popupMenu = false;
+  Anchor anchor = Anchor::None;
 };
-TrayNotificationAction TrayNotificationFor(UINT mouseMessage);
+TrayNotificationAction TrayNotificationFor(UINT event);
 
 // The pool's base period is 50 ms: the next multiple of 50 at or above
 // `interval`, or `interval` itself where that does not fit in 16 bits.
@@ -88,12 +102,19 @@ class TTrayIcon : public TWndProcComponent {
   TMouseEvent OnMouseDown;
   TMouseEvent OnMouseUp;
   TMouseMoveEvent OnMouseMove;
+  // Enter or Space on the selected icon, at the icon's anchor point.
+  TAnchorEvent OnKeySelect;
+  // The icon's context menu asked for (right click, Shift+F10, the menu key), at the anchor point.
+  TAnchorEvent OnContextMenu;
 
   // One shell request with the current record; the shell's answer, true in design mode.
   // The icon goes at the small-icon size of the primary monitor's scaling.
   bool NotifyIcon(DWORD request);
   // Shows the icon's image for the primary monitor's scaling, when that changed since it was shown.
   void FollowDpi();
+  // Hands the keyboard focus back to the notification area, as after a menu
+  // opened from the keyboard; the shell's answer.
+  bool ReturnFocusToTray();
   void IconChanged(TObject* sender);
   void GetIMLChange(TObject* sender);
   void ActivateTimer();
@@ -112,12 +133,13 @@ class TTrayIcon : public TWndProcComponent {
   void NewWndProc(TMessage& message);
 
  private:
-  void Notified(UINT mouseMessage);
+  void Notified(const TrayNotification& notification);
   void OpenOwnPopupMenu();
   void HideIntoTray();
   // Adds the icon when the shell is ready; until then NotifyWindow retries.
   void AddIconOrRetry();
-  // For a shell that may still hold the icon: add it, or else update it.
+  // For a shell that may still hold the icon: add it, or else update it;
+  // either way it is asked for the version-4 behaviour again.
   bool AddOrUpdateIcon();
   void StopAddRetry();
 

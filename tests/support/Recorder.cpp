@@ -159,10 +159,11 @@ CallRecorder& CallRecorder::Menus() {
 
 CallRecorder& CallRecorder::Shell() {
   Platform().Shell_NotifyIconW = [](DWORD message, PNOTIFYICONDATAW data) {
-    static const char* kNames[] = {"NIM_ADD", "NIM_MODIFY", "NIM_DELETE"};
-    Record("Shell_NotifyIconW(" + Join({message < 3 ? kNames[message] : Hex(message), std::to_string(data->cbSize),
+    static const char* kNames[] = {"NIM_ADD", "NIM_MODIFY", "NIM_DELETE", "NIM_SETFOCUS", "NIM_SETVERSION"};
+    std::string version = message == NIM_SETVERSION ? ", version " + std::to_string(data->uVersion) : "";
+    Record("Shell_NotifyIconW(" + Join({message < 5 ? kNames[message] : Hex(message), std::to_string(data->cbSize),
                                         Window(data->hWnd), std::to_string(data->uID), Hex(data->uFlags),
-                                        Hex(data->uCallbackMessage), Quoted(data->szTip)}) + ")");
+                                        Hex(data->uCallbackMessage), Quoted(data->szTip)}) + version + ")");
     return TRUE;
   };
   Platform().ShellExecuteW = [](HWND w, LPCWSTR verb, LPCWSTR file, LPCWSTR parameters, LPCWSTR directory,

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "framework/Application.h"
+#include "framework/Exceptions.h"
 #include "framework/Menus.h"
 #include "framework/Platform.h"
 #include "tests/support/Recorder.h"
@@ -56,6 +57,8 @@ void RecordEvents(TTrayIcon& tray) {
   tray.OnClick = [](TObject*) { CallRecorder::Record("OnClick"); };
   tray.OnDblClick = [](TObject*) { CallRecorder::Record("OnDblClick"); };
   tray.OnPopUp = [](TObject*) { CallRecorder::Record("OnPopUp"); };
+  tray.OnKeySelect = [](TObject*, int x, int y) { CallRecorder::Record("OnKeySelect" + At(x, y)); };
+  tray.OnContextMenu = [](TObject*, int x, int y) { CallRecorder::Record("OnContextMenu" + At(x, y)); };
 }
 
 int pressedKey = 0;
@@ -69,19 +72,19 @@ BOOL RecordForeground(HWND window) {
   return TRUE;
 }
 
+const char* const kRequestNames[] = {"NIM_ADD", "NIM_MODIFY", "NIM_DELETE", "NIM_SETFOCUS", "NIM_SETVERSION"};
+
 // The shell is down for the first `shellDownRequests` requests.
 int shellDownRequests = 0;
 BOOL ShellThatComesUpLate(DWORD message, PNOTIFYICONDATAW) {
-  static const char* kNames[] = {"NIM_ADD", "NIM_MODIFY", "NIM_DELETE"};
   bool up = shellDownRequests <= 0;
   --shellDownRequests;
-  CallRecorder::Record(std::string(kNames[message]) + (up ? " ok" : " failed"));
+  CallRecorder::Record(std::string(kRequestNames[message]) + (up ? " ok" : " failed"));
   return up ? TRUE : FALSE;
 }
 // A shell that still holds the icon refuses a second add.
 BOOL ShellHoldingTheIcon(DWORD message, PNOTIFYICONDATAW) {
-  static const char* kNames[] = {"NIM_ADD", "NIM_MODIFY", "NIM_DELETE"};
-  CallRecorder::Record(std::string(kNames[message]) + (message == NIM_ADD ? " failed" : " ok"));
+  CallRecorder::Record(std::string(kRequestNames[message]) + (message == NIM_ADD ? " failed" : " ok"));
   return message == NIM_ADD ? FALSE : TRUE;
 }
 
@@ -108,12 +111,34 @@ std::vector<std::string> CallsOf(const CallRecorder& recorder, std::initializer_
   return result;
 }
 
-// The first-version record with its 64-unit tip: 152 bytes in the 32-bit
-// program, 168 in the 64-bit test build (the bench's where the kernel refuses
-// 32-bit programs).
+// The whole current record, with its 128-unit tip and the balloon icon last.
+// A shorter, older record would make the shell fall back to the old
+// notifications and cut the tip at 63 units.
+struct RecordSize {
+  const char* build;
+  size_t pointerSize;
+  const char* bytes;
+};
+constexpr RecordSize kRecordSizes[] = {
+    {"the shipped 32-bit program", 4, "956"},
+    // The bench's, where the kernel refuses 32-bit programs.
+    {"the 64-bit test build", 8, "976"},
+};
+std::string RecordSizeOfThisBuild() {
+  for (const RecordSize& row : kRecordSizes) {
+    if (row.pointerSize == sizeof(void*)) return row.bytes;
+  }
+  return "no row for this build";
+}
+
+// Flags 0x87: message, icon, tip and the standard tooltip.
 std::string ShellCall(const char* request, const std::string& tip) {
-  const char* size = sizeof(void*) == 4 ? ", 152" : ", 168";
-  return std::string("Shell_NotifyIconW(") + request + size + ", notify, 0, 0x7, 0x465, \"" + tip + "\")";
+  return std::string("Shell_NotifyIconW(") + request + ", " + RecordSizeOfThisBuild() + ", notify, 0, 0x87, 0x465, \"" +
+         tip + "\")";
+}
+std::string SetVersionCall(const std::string& tip) {
+  std::string call = ShellCall("NIM_SETVERSION", tip);
+  return call.insert(call.size() - 1, ", version 4");
 }
 
 class TrayIconTest : public ::testing::Test {
@@ -127,6 +152,8 @@ class TrayIconTest : public ::testing::Test {
     Platform().GetKeyState = KeyStateOfPressedKey;
     Platform().SetForegroundWindow = RecordForeground;
     Platform().ShowWindow = ShowWindowSparingTheApplicationWindow;
+    // As on Windows, where the menu is asked to keep to the work area.
+    Platform().WineVersion = [] { return static_cast<const char*>(nullptr); };
     pressedKey = 0;
     recorder_.Name(Application->Handle(), "app");
   }
@@ -151,6 +178,13 @@ class TrayIconTest : public ::testing::Test {
   }
   static void Notify(TTrayIcon& tray, UINT mouseMessage) {
     EXPECT_EQ(::SendMessageA(tray.NotifyWindow(), kTrayCallbackMessage, 0, mouseMessage), 0);
+  }
+  // A notification as the version-4 shell sends it.
+  static void NotifyAt(TTrayIcon& tray, UINT event, UINT iconId, int anchorX, int anchorY) {
+    EXPECT_EQ(::SendMessageA(tray.NotifyWindow(), kTrayCallbackMessage,
+                             MAKEWPARAM(static_cast<WORD>(anchorX), static_cast<WORD>(anchorY)),
+                             MAKELPARAM(event, iconId)),
+              0);
   }
 
   CallRecorder recorder_;
@@ -193,6 +227,74 @@ TEST_F(TrayIconTest, MouseNotificationsRaiseTheirEventsInOrder) {
   EXPECT_EQ(tray->LastCursorPos().y, kPointer.y);
 }
 
+// Under version 4 the event is the low word of lParam, the icon's identifier
+// the high word, and wParam the anchor: the icon for the keyboard, the click
+// for the mouse. Wine: its tray never sends NIN_KEYSELECT, so only these
+// rows reach the keyboard path.
+TEST_F(TrayIconTest, VersionFourNotificationsRaiseTheirEventsAtTheAnchor) {
+  const std::string pointer = At(kPointer.x, kPointer.y);
+  struct Row {
+    const char* name;
+    UINT event;
+    UINT iconId;
+    int anchorX, anchorY;
+    std::vector<std::string> events;
+  };
+  const Row rows[] = {
+      {"Enter or Space on the icon", NIN_KEYSELECT, 0, 300, 700, {"OnKeySelect @300,700"}},
+      {"the context menu", WM_CONTEXTMENU, 0, 1910, 1060, {"OnContextMenu @1910,1060"}},
+      {"an anchor on a monitor left of and above the primary one", WM_CONTEXTMENU, 0, -20, -4,
+       {"OnContextMenu @-20,-4"}},
+      {"select after a left release raises nothing", NIN_SELECT, 0, 300, 700, {}},
+      {"a press keeps reporting the pointer", WM_LBUTTONDOWN, 0, 300, 700, {"OnMouseDown left [ ]" + pointer}},
+      {"a double-click keeps its member", WM_LBUTTONDBLCLK, 0, 300, 700,
+       {"OnDblClick", "OnMouseDown left [ dbl ]" + pointer}},
+      {"another icon's notification is not this icon's", NIN_KEYSELECT, 1, 300, 700, {}},
+  };
+  TTrayIcon* tray = MakeTray();
+  RecordEvents(*tray);
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    recorder_.Clear();
+    NotifyAt(*tray, row.event, row.iconId, row.anchorX, row.anchorY);
+    EXPECT_EQ(recorder_.Calls(), row.events) << ShowSequences(recorder_.Calls(), row.events);
+  }
+}
+
+TEST_F(TrayIconTest, StoredFormBindsTheAnchorEventsByName) {
+  TTrayTestForm form(nullptr);
+  std::vector<std::string> seen;
+  const std::vector<PublishedMethod> methods = {
+      {"TrayIcon1KeySelect", TAnchorEvent([&seen](TObject*, int x, int y) { seen.push_back("key" + At(x, y)); })},
+      {"TrayIcon1ContextMenu", TAnchorEvent([&seen](TObject*, int x, int y) { seen.push_back("menu" + At(x, y)); })},
+  };
+  form.Read("object TestForm: TTrayTestForm\n  object TrayIcon1: TTrayIcon\n    Active = False\n"
+            "    OnKeySelect = TrayIcon1KeySelect\n    OnContextMenu = TrayIcon1ContextMenu\n  end\nend\n",
+            methods);
+  auto* tray = dynamic_cast<TTrayIcon*>(form.FindComponent("TrayIcon1"));
+  ASSERT_NE(tray, nullptr);
+  NotifyAt(*tray, NIN_KEYSELECT, 0, 5, 6);
+  NotifyAt(*tray, WM_CONTEXTMENU, 0, 7, 8);
+  EXPECT_EQ(seen, (std::vector<std::string>{"key @5,6", "menu @7,8"}));
+
+  TTrayTestForm wrong(nullptr);
+  const std::vector<PublishedMethod> notify = {{"TrayIcon1KeySelect", TNotifyEvent([](TObject*) {})}};
+  EXPECT_THROW(wrong.Read("object TestForm: TTrayTestForm\n  object TrayIcon1: TTrayIcon\n    Active = False\n"
+                          "    OnKeySelect = TrayIcon1KeySelect\n  end\nend\n",
+                          notify),
+               EStoredFormError)
+      << "a handler without the anchor is refused";
+}
+
+// Wine: its tray answers NIM_SETFOCUS with FALSE.
+TEST_F(TrayIconTest, FocusGoesBackToTheNotificationAreaWithTheIconsRecord) {
+  TTrayIcon* tray = MakeTray();
+  tray->SetHint(L"Lumek");
+  recorder_.Clear();
+  EXPECT_TRUE(tray->ReturnFocusToTray()) << "the recorder's shell answers yes";
+  EXPECT_EQ(recorder_.Calls(), std::vector<std::string>{ShellCall("NIM_SETFOCUS", "Lumek")});
+}
+
 TEST_F(TrayIconTest, OnlyAltJoinsTheShiftState) {
   struct Row {
     const char* name;
@@ -221,7 +323,7 @@ TEST_F(TrayIconTest, OnlyAltJoinsTheShiftState) {
   }
 }
 
-TEST_F(TrayIconTest, ShellRecordCarriesAtMost63UnitsOfTheHintAndNeverHalfACharacter) {
+TEST_F(TrayIconTest, ShellRecordCarriesAtMost127UnitsOfTheHintAndNeverHalfACharacter) {
   struct Row {
     const char* name;
     size_t length;
@@ -229,12 +331,12 @@ TEST_F(TrayIconTest, ShellRecordCarriesAtMost63UnitsOfTheHintAndNeverHalfACharac
     size_t shown;
   };
   const Row rows[] = {{"empty", 0, L"", 0},
-                      {"63", 63, L"", 63},
-                      {"64", 64, L"", 63},
-                      {"200", 200, L"", 63},
-                      {"Japanese", 60, L"\u5FC3\u97F3\u3067\u3059", 63},
-                      {"a surrogate pair that would end at unit 64 stays out whole", 62, L"\U0001F600", 62},
-                      {"a surrogate pair that fits", 61, L"\U0001F600", 63}};
+                      {"127", 127, L"", 127},
+                      {"128", 128, L"", 127},
+                      {"200", 200, L"", 127},
+                      {"Japanese", 124, L"\u5FC3\u97F3\u3067\u3059", 127},
+                      {"a surrogate pair that would end at unit 128 stays out whole", 126, L"\U0001F600", 126},
+                      {"a surrogate pair that fits", 125, L"\U0001F600", 127}};
   TTrayIcon* tray = MakeTray();
   for (const Row& row : rows) {
     SCOPED_TRACE(row.name);
@@ -263,7 +365,7 @@ TEST_F(TrayIconTest, StoredIconWithoutActiveIsAddedWhenLoadingEnds) {
                              "  object PopupMenu1: TPopupMenu\n  end\n");
   ASSERT_NE(tray, nullptr);
   std::vector<std::string> expected{ShellCall("NIM_MODIFY", ""), ShellCall("NIM_MODIFY", "Lumek"),
-                                    "ShowWindow(app, 0)", ShellCall("NIM_ADD", "Lumek")};
+                                    "ShowWindow(app, 0)", ShellCall("NIM_ADD", "Lumek"), SetVersionCall("Lumek")};
   // The tray window got its name only after the reading that made it.
   std::vector<std::string> actual = CallsOf(recorder_, {"Shell_", "ShowWindow(app"});
   char hex[16];
@@ -317,7 +419,7 @@ TEST_F(TrayIconTest, IconMadeInCodeIsAddedOnlyAfterFalseThenTrue) {
 
   recorder_.Clear();
   tray->SetActive(true);
-  expected = {"ShowWindow(app, 0)", ShellCall("NIM_ADD", "")};
+  expected = {"ShowWindow(app, 0)", ShellCall("NIM_ADD", ""), SetVersionCall("")};
   EXPECT_EQ(CallsOf(recorder_, {"Shell_", "ShowWindow"}), expected) << ShowSequences(recorder_.Calls(), expected);
   EXPECT_FALSE(Application->ShowMainForm);
   EXPECT_TRUE(tray->Hooked()) << "activating enables and so hooks the owner";
@@ -347,7 +449,8 @@ TEST_F(TrayIconTest, RightPressOpensTheOwnMenuOnlyWhenOneIsSet) {
     std::vector<std::string> actual = CallsOf(recorder_, {"On", "SetForeground", "TrackPopupMenu"});
     char track[64];
     std::snprintf(track, sizeof track, "TrackPopupMenu(0x%x, %ld, %ld, popuplist)",
-                  PopupMenuFlags(menu->Alignment, menu->RightToLeft, menu->TrackButton, menu->MenuAnimation),
+                  PopupMenuFlags(menu->Alignment, menu->RightToLeft, menu->TrackButton, menu->MenuAnimation) |
+                      static_cast<UINT>(TPM_WORKAREA),
                   kPointer.x, kPointer.y);
     std::vector<std::string> expected{down, "OnPopUp", "SetForegroundWindow(popuplist)", track};
     EXPECT_EQ(actual, expected) << ShowSequences(actual, expected);
@@ -439,15 +542,15 @@ TEST_F(TrayIconTest, RestartedShellGetsTheIconAgain) {
     recorder_.Clear();
     ::PostMessageA(HWND_BROADCAST, taskbarCreated, 0, 0);
     EXPECT_TRUE(PumpUntil([&] { return !recorder_.CallsStartingWith("Shell_").empty(); }, 5000));
-    std::vector<std::string> expected{ShellCall("NIM_ADD", "")};
-    EXPECT_EQ(recorder_.CallsStartingWith("Shell_"), expected);
+    std::vector<std::string> expected{ShellCall("NIM_ADD", ""), SetVersionCall("")};
+    EXPECT_EQ(recorder_.CallsStartingWith("Shell_"), expected) << ShowSequences(recorder_.CallsStartingWith("Shell_"), expected);
   }
   {
     SCOPED_TRACE("a shell that still holds the icon gets it updated");
     Platform().Shell_NotifyIconW = ShellHoldingTheIcon;
     recorder_.Clear();
     ::SendMessageA(tray->NotifyWindow(), taskbarCreated, 0, 0);
-    std::vector<std::string> expected{"NIM_ADD failed", "NIM_MODIFY ok"};
+    std::vector<std::string> expected{"NIM_ADD failed", "NIM_MODIFY ok", "NIM_SETVERSION ok"};
     EXPECT_EQ(recorder_.Calls(), expected) << ShowSequences(recorder_.Calls(), expected);
     EXPECT_FALSE(tray->WaitingForShell());
   }
@@ -462,7 +565,8 @@ TEST_F(TrayIconTest, FailedFirstAddIsRetriedUntilTheShellAnswers) {
   tray->SetActive(true);
   EXPECT_TRUE(tray->WaitingForShell());
   EXPECT_TRUE(PumpUntil([&] { return !tray->WaitingForShell(); }, 10000));
-  std::vector<std::string> expected{"NIM_ADD failed", "NIM_ADD failed", "NIM_MODIFY failed", "NIM_ADD ok"};
+  std::vector<std::string> expected{"NIM_ADD failed", "NIM_ADD failed", "NIM_MODIFY failed", "NIM_ADD ok",
+                                    "NIM_SETVERSION ok"};
   auto actual = recorder_.CallsStartingWith("NIM_");
   EXPECT_EQ(actual, expected) << ShowSequences(actual, expected);
 
