@@ -1,12 +1,18 @@
 #!/usr/bin/env bash
 # Real clicks on a tray icon reach the tray icon component as the shell's
-# notifications and raise its events in the promised order: a click, a
-# double-click (press, release, double-click, release), a right and a middle click.
+# version-4 notifications and raise its events in the promised order: a click,
+# a double-click (press, release, double-click, release), a right click (its
+# context menu at the anchor) and a middle click.
 #
-# traydemo.exe (tests/tools/traydemo.cpp) holds one tray icon and logs its
-# events; it ends by itself once QUIET_SECONDS pass without an event and logs "end".
+# traydemo.exe (tests/tools/traydemo.cpp) holds one tray icon, logs each
+# callback message as a "shell" line and then its events; it ends by itself
+# once QUIET_SECONDS pass without an event and logs "end".
 # Wine's tray turns a fast second press into WM_LBUTTONDBLCLK as the Windows
-# shell does, so the sequence is the Windows one; no Wine difference showed.
+# shell does, keeps version 4 (the icon's identifier in the high word, the
+# click as the anchor), sends NIN_SELECT after every left release and
+# WM_CONTEXTMENU after the right release. Wine differences: it answers
+# NIM_SETFOCUS with FALSE, and its tray takes no keyboard focus, so it never
+# sends NIN_KEYSELECT.
 source "$(dirname "$0")/lib.sh" "$@"
 QUIET_SECONDS=8
 LOG="$E2E_DIR/events.log"
@@ -39,7 +45,7 @@ gesture() {
 }
 gesture "click" "OnMouseUp left" click 1
 gesture "double-click" "OnMouseDown left double" click --repeat 2 --delay 80 1
-gesture "right click" "OnMouseUp right" click 3
+gesture "right click" "focus handed back: no" click 3
 gesture "middle click" "OnMouseUp middle" click 2
 
 expected="ready
@@ -56,15 +62,29 @@ OnMouseUp left
 OnMouseDown right
 OnClick
 OnMouseUp right
+OnContextMenu $E2E_ICON_X,$E2E_ICON_Y
+focus handed back: no
 OnMouseDown middle
 OnClick
 OnMouseUp middle"
-actual=$(cat "$LOG")
+actual=$(grep -v '^shell ' "$LOG")
 if [ "$actual" = "$expected" ]; then
   e2e_pass "the events came in the promised order"
 else
   e2e_fail "events differ:"
   diff <(echo "$expected") <(echo "$actual") | sed 's/^/    /'
+fi
+
+# What the shell sent, pointer moves left out: every message names icon 0
+# and carries the click as its anchor.
+at="id 0 at $E2E_ICON_X,$E2E_ICON_Y"
+expected_shell=$(printf 'shell %s '"$at"'\n' 0x201 0x202 0x400 0x201 0x202 0x400 0x203 0x202 0x400 0x204 0x205 0x7b 0x207 0x208)
+actual_shell=$(grep '^shell ' "$LOG" | grep -v '^shell 0x200 ')
+if [ "$actual_shell" = "$expected_shell" ]; then
+  e2e_pass "the shell sent the version-4 messages with the anchor"
+else
+  e2e_fail "shell messages differ:"
+  diff <(echo "$expected_shell") <(echo "$actual_shell") | sed 's/^/    /'
 fi
 
 e2e_eventually $((QUIET_SECONDS + 30)) grep -q '^end' "$LOG" && e2e_pass "traydemo ended by itself" || e2e_fail "traydemo did not end"

@@ -1,6 +1,8 @@
 // A tiny program with one tray icon that writes every event of the icon to a
 // log file, one line each, so an end-to-end test can compare what real shell
-// notifications raise with what the component promises.
+// notifications raise with what the component promises. Each callback
+// message the shell sends is logged first, as a "shell" line: the event,
+// the icon's identifier and the anchor point.
 //
 //   traydemo LOGFILE ICOFILE SECONDS
 //
@@ -45,6 +47,26 @@ void Log(const std::string& line) {
   endTimer = ::SetTimer(nullptr, endTimer, quietMilliseconds, EndDemo);
 }
 
+std::string AnchorLine(const char* event, int x, int y) {
+  char line[96];
+  std::snprintf(line, sizeof line, "%s %d,%d", event, x, y);
+  return line;
+}
+
+WNDPROC componentProcedure = nullptr;
+
+// Sees the shell's callback messages before the component does.
+LRESULT CALLBACK LogShellMessages(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+  if (message == kTrayCallbackMessage) {
+    TrayNotification notification = DecodeTrayNotification(wParam, lParam);
+    char line[96];
+    std::snprintf(line, sizeof line, "shell 0x%x id %u at %ld,%ld", notification.event, notification.iconId,
+                  notification.anchor.x, notification.anchor.y);
+    Log(line);
+  }
+  return ::CallWindowProcW(componentProcedure, window, message, wParam, lParam);
+}
+
 std::string MouseLine(const char* event, TMouseButton button, TShiftState shift) {
   static const char* const names[] = {"left", "right", "middle"};
   char line[96];
@@ -83,6 +105,13 @@ int WINAPI wWinMain(HINSTANCE, HINSTANCE, LPWSTR, int) {
     tray->OnMouseUp = [](TObject*, TMouseButton button, TShiftState shift, int, int) {
       Log(MouseLine("OnMouseUp", button, shift));
     };
+    tray->OnKeySelect = [](TObject*, int x, int y) { Log(AnchorLine("OnKeySelect", x, y)); };
+    tray->OnContextMenu = [tray](TObject*, int x, int y) {
+      Log(AnchorLine("OnContextMenu", x, y));
+      Log(std::string("focus handed back: ") + (tray->ReturnFocusToTray() ? "yes" : "no"));
+    };
+    componentProcedure = reinterpret_cast<WNDPROC>(::SetWindowLongPtrW(
+        tray->NotifyWindow(), GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&LogShellMessages)));
     // The end of loading is what adds the icon of a tray read from a stored form.
     tray->Loaded();
     Log("ready");
