@@ -33,8 +33,10 @@ int IconWidth(HICON icon) {
   return colour.bmWidth;
 }
 
-// Each request as its name and the width of the icon handed to the shell.
+// Each request that shows an image as its name and the width of the icon
+// handed to the shell; the version asked after each add shows none.
 BOOL RecordIconWidth(DWORD message, PNOTIFYICONDATAW data) {
+  if (message == NIM_SETVERSION) return TRUE;
   static const char* kNames[] = {"NIM_ADD", "NIM_MODIFY", "NIM_DELETE"};
   CallRecorder::Record(std::string(kNames[message]) + " " + std::to_string(IconWidth(data->hIcon)));
   return TRUE;
