@@ -7,6 +7,7 @@
 #include "app/ScreenGeometry.h"
 #include "app/SettingsFile.h"
 #include "app/ShellPages.h"
+#include "app/TrayClicks.h"
 #include "framework/Application.h"
 #include "framework/Dialogs.h"
 #include "framework/Menus.h"
@@ -49,13 +50,17 @@ TMainForm1::TMainForm1(TComponent* owner) : TForm(owner), paths_(CurrentProgramP
   context.SetFieldBinder([this](const std::string& name, TComponent* component) { BindField(name, component); });
   ReadStoredForm(this, L"MAINFORM1", context);
   tracking_ = std::make_unique<LineTracking>(*this);
+  trayClicks_ = std::make_unique<TrayClicks>(*this);
   if (UserFace() == TFace::English) ShowEnglishFace(*this);
   FollowPrimaryMonitor();
   AfterConstruction();
 }
 
 TMainForm1::~TMainForm1() {
-  if (HandleAllocated()) Platform().KillTimer(WindowHandle(), kDisplayCheckTimer);
+  if (HandleAllocated()) {
+    Platform().KillTimer(WindowHandle(), kDisplayCheckTimer);
+    Platform().KillTimer(WindowHandle(), TrayClicks::kMenuWaitTimer);
+  }
   if (Application && Application->OnEndSession) Application->OnEndSession = nullptr;
   tracking_.reset();
   XForm1 = nullptr;
@@ -78,6 +83,10 @@ void TMainForm1::WndProc(HWND window, TMessage& message) {
   }
   if (message.Msg == WM_HOTKEY) {
     HotkeyPressed(message.WParam);
+    return;
+  }
+  if (message.Msg == WM_TIMER && message.WParam == TrayClicks::kMenuWaitTimer) {
+    trayClicks_->WaitOver();
     return;
   }
   if (message.Msg == WM_INPUT) {
@@ -218,14 +227,13 @@ void TMainForm1::Timer3Timer(TObject*) {
   if (moves.count > 0) tracking_->Wake();
 }
 
-void TMainForm1::TrayIcon1MouseDown(TObject*, TMouseButton, TShiftState shift, int, int) {
-  if (shift.Contains(TShiftState::ssDouble)) {
-    ToggleCrosshair();
-    return;
-  }
-  const ScreenPoint pointer = PointerPosition();
-  PopupMenu1->PopupAt(pointer.x, pointer.y);
+void TMainForm1::TrayIcon1MouseDown(TObject*, TMouseButton button, TShiftState shift, int x, int y) {
+  trayClicks_->Press(button, shift.Contains(TShiftState::ssDouble), ScreenPoint{x, y});
 }
+
+void TMainForm1::TrayIcon1KeySelect(TObject*, int x, int y) { trayClicks_->KeySelect(ScreenPoint{x, y}); }
+
+void TMainForm1::TrayIcon1ContextMenu(TObject*, int x, int y) { trayClicks_->ContextMenu(ScreenPoint{x, y}); }
 
 void TMainForm1::ToggleCrosshair() {
   // Hidden or shown anew, the lines follow the pointer again.

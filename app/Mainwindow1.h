@@ -16,6 +16,7 @@
 namespace lumek {
 
 class LineTracking;
+class TrayClicks;
 class TTrayIcon;
 class TPopupMenu;
 class TMenuItem;
@@ -64,6 +65,8 @@ class TMainForm1 : public TForm {
   void Timer3Timer(TObject* sender);
   void TrayIcon1MouseDown(TObject* sender, TMouseButton button, TShiftState shift, int x, int y);
   void N24Click(TObject* sender);
+  void TrayIcon1KeySelect(TObject* sender, int x, int y);
+  void TrayIcon1ContextMenu(TObject* sender, int x, int y);
 
   // The window timer of the display check, on this form's window.
   static constexpr UINT_PTR kDisplayCheckTimer = 1;
@@ -122,6 +125,7 @@ class TMainForm1 : public TForm {
   LumekSettings settings_;
   std::unique_ptr<LineTracking> tracking_;
   GlobalHotkeys hotkeys_;
+  std::unique_ptr<TrayClicks> trayClicks_;
   int CenterX = 0;
   int CenterY = 0;
   unsigned centreGeneration_ = 0;

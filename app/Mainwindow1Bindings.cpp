@@ -50,6 +50,10 @@ std::vector<PublishedMethod> TMainForm1::PublishedMethods() {
        TMouseEvent([this](TObject* sender, TMouseButton button, TShiftState shift, int x, int y) {
          TrayIcon1MouseDown(sender, button, shift, x, y);
        })},
+      {"TrayIcon1KeySelect",
+       TAnchorEvent([this](TObject* sender, int x, int y) { TrayIcon1KeySelect(sender, x, y); })},
+      {"TrayIcon1ContextMenu",
+       TAnchorEvent([this](TObject* sender, int x, int y) { TrayIcon1ContextMenu(sender, x, y); })},
   };
 }
 

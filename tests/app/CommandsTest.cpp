@@ -78,27 +78,16 @@ TEST(TrayPress, UncheckingTheVerticalLineWhileTheCrosshairIsHiddenKeepsItHidden)
   EXPECT_TRUE(form.N21->Checked());
   EXPECT_EQ(Lines(), "X-");
 
-  // Any press without the double-click member opens the menu at the pointer, centred, upward.
+  // A middle press opens the menu at once at the press, centred, upward, and leaves the lines
+  // alone (the left and right presses wait: TrayClicksTest).
   app.Recorder().Menus();
-  app.SetPointer(1234, 567);
-  struct Row {
-    const char* name;
-    TMouseButton button;
-    uint8_t shift;
-  } presses[] = {
-      {"right press", TMouseButton::mbRight, TShiftState::ssRight},
-      {"first press of a double-click", TMouseButton::mbLeft, TShiftState::ssLeft},
-      {"middle press with Ctrl", TMouseButton::mbMiddle, TShiftState::ssMiddle | TShiftState::ssCtrl},
-  };
-  for (const Row& press : presses) {
-    SCOPED_TRACE(press.name);
-    app.Recorder().Clear();
-    form.TrayIcon1MouseDown(form.TrayIcon1, press.button, Shift(press.shift), 7, 8);
-    std::vector<std::string> menus = app.Recorder().CallsStartingWith("TrackPopupMenu");
-    ASSERT_EQ(menus.size(), 1u);
-    EXPECT_EQ(menus[0].rfind("TrackPopupMenu(0x2006, 1234, 567, ", 0), 0u) << menus[0];
-    EXPECT_EQ(Lines(), "X-");
-  }
+  app.Recorder().Clear();
+  form.TrayIcon1MouseDown(form.TrayIcon1, TMouseButton::mbMiddle, Shift(TShiftState::ssMiddle | TShiftState::ssCtrl), 7,
+                          8);
+  std::vector<std::string> menus = app.Recorder().CallsStartingWith("TrackPopupMenu");
+  ASSERT_EQ(menus.size(), 1u);
+  EXPECT_EQ(menus[0].rfind("TrackPopupMenu(0x2006, 7, 8, ", 0), 0u) << menus[0];
+  EXPECT_EQ(Lines(), "X-");
 }
 
 TEST(MenuCommands, ThicknessAndSpeedGroupsKeepOneMarkAndApplyTheirValue) {
