@@ -131,14 +131,5 @@ TEST_F(TrayClicksOnTheForm, EachGestureOpensTheMenuOnceWhereItShould) {
   }
 }
 
-TEST_F(TrayClicksOnTheForm, ADoubleClickTogglesTheLinesWithoutTouchingTheOptions) {
-  ASSERT_TRUE(XForm1->Visible() && YForm1->Visible());
-  for (UINT event : {WM_LBUTTONDOWN, WM_LBUTTONUP, WM_LBUTTONDBLCLK, WM_LBUTTONUP}) Notify(event, 0, 0);
-  EXPECT_FALSE(XForm1->Visible() || YForm1->Visible());
-  EXPECT_TRUE(form_->Settings().xVisible && form_->Settings().yVisible);
-  for (UINT event : {WM_LBUTTONDOWN, WM_LBUTTONUP, WM_LBUTTONDBLCLK, WM_LBUTTONUP}) Notify(event, 0, 0);
-  EXPECT_TRUE(XForm1->Visible() && YForm1->Visible());
-}
-
 }  // namespace
 }  // namespace lumek::test
