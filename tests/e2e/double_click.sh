@@ -41,6 +41,23 @@ to_icon() {
 
 now_ms() { echo $(($(date +%s%N) / 1000000)); }
 
+# Waits up to 5 s, polling without pauses, for a viewable menu not among the
+# ids in $2; sets MENU_ID and MENU_MS, the milliseconds since $1.
+new_menu_after() {
+  local start=$1 known=$2 id
+  while [ $(($(now_ms) - start)) -lt 5000 ]; do
+    for id in $(xwininfo -root -tree | grep -E "$E2E_POPUP_PATTERN" | awk '{print $1}'); do
+      case " $known " in *" $id "*) continue ;; esac
+      if xwininfo -id "$id" 2>/dev/null | grep -q IsViewable; then
+        MENU_MS=$(($(now_ms) - start))
+        MENU_ID=$id
+        return 0
+      fi
+    done
+  done
+  return 1
+}
+
 # A real double-click on the icon; no menu may open from it.
 double_click() {
   local known
@@ -60,19 +77,18 @@ double_click() {
 # Clicks button $2 on the icon; passes when exactly one menu opens within
 # $3 ms, then dismisses it with a click beside it.
 click_opens_menu_once() {
-  local label=$1 button=$2 limit=$3 known start elapsed id
+  local label=$1 button=$2 limit=$3 known start id
   to_icon
   known=$(e2e_window_ids "$E2E_POPUP_PATTERN")
   start=$(now_ms)
   xdotool click "$button"
-  if ! e2e_wait_new_window "$E2E_POPUP_PATTERN" 5 "$known"; then
+  if ! new_menu_after "$start" "$known"; then
     e2e_fail "$label opened no menu"
     return
   fi
-  elapsed=$(($(now_ms) - start))
-  [ "$elapsed" -le "$limit" ] && e2e_pass "$label opened the menu after $elapsed ms" ||
-    e2e_fail "$label opened the menu after $elapsed ms, over $limit ms"
-  read -r id _ <<< "$E2E_NEW"
+  [ "$MENU_MS" -le "$limit" ] && e2e_pass "$label opened the menu after $MENU_MS ms" ||
+    e2e_fail "$label opened the menu after $MENU_MS ms, over $limit ms"
+  id=$MENU_ID
   e2e_click 300 200
   e2e_eventually 10 e2e_window_gone "$id" || e2e_fail "$label: a click beside the menu did not dismiss it"
   # A second menu would open only after the first one closed.
