@@ -30,15 +30,49 @@ bool Extent(const MonitorLayout& layout, Along along, int at, int& first, int& l
   return first <= last;
 }
 
+// A stretch [from, to) of pixels along a line.
+struct Stretch {
+  int from;
+  int to;
+};
+
+// The stretches of a line along [from, to) that the cuts leave, for a pointer at `at`.
+void CutAlong(int from, int to, int at, const LineCuts& cuts, Stretch& before, Stretch& beyond) {
+  if (cuts.length > 0) {
+    from = std::max(from, at - cuts.length);
+    to = std::min(to, at + cuts.length + 1);
+  }
+  if (cuts.gap > 0) {
+    before = Stretch{from, std::min(to, at - cuts.gap)};
+    beyond = Stretch{std::max(from, at + cuts.gap + 1), to};
+  } else {
+    before = Stretch{from, to};
+    beyond = Stretch{0, 0};
+  }
+}
+
+ScreenRect Normalized(const ScreenRect& rect) { return rect.Empty() ? ScreenRect{} : rect; }
+
 }  // namespace
 
 CrosshairLines LinesAt(const MonitorLayout& layout, ScreenPoint pointer, int verticalWidth, int horizontalHeight,
-                       bool acrossAllMonitors) {
+                       bool acrossAllMonitors, const LineCuts& cuts) {
   const ScreenRect* monitor = MonitorAt(layout, pointer);
   ScreenRect span = acrossAllMonitors || !monitor ? VirtualScreen(layout) : *monitor;
+  const int left = pointer.x + 1, right = left + verticalWidth + 2 * cuts.outline;
+  const int top = pointer.y + 1, bottom = top + horizontalHeight + 2 * cuts.outline;
+  Stretch before{}, beyond{};
   CrosshairLines lines;
-  lines.vertical = ScreenRect{pointer.x + 1, span.top, pointer.x + 1 + verticalWidth, span.bottom};
-  lines.horizontal = ScreenRect{span.left, pointer.y + 1, span.right, pointer.y + 1 + horizontalHeight};
+  CutAlong(span.top, span.bottom, pointer.y, cuts, before, beyond);
+  lines.vertical = ScreenRect{left, before.from, right, before.to};
+  lines.verticalBeyond = Normalized(ScreenRect{left, beyond.from, right, beyond.to});
+  CutAlong(span.left, span.right, pointer.x, cuts, before, beyond);
+  lines.horizontal = ScreenRect{before.from, top, before.to, bottom};
+  lines.horizontalBeyond = Normalized(ScreenRect{beyond.from, top, beyond.to, bottom});
+  if (cuts.gap > 0 || cuts.length > 0) {
+    lines.vertical = Normalized(lines.vertical);
+    lines.horizontal = Normalized(lines.horizontal);
+  }
   return lines;
 }
 

@@ -19,6 +19,7 @@ struct ScreenRect {
   int bottom = 0;
   int Width() const { return right - left; }
   int Height() const { return bottom - top; }
+  bool Empty() const { return right <= left || bottom <= top; }
   bool Contains(ScreenPoint point) const {
     return point.x >= left && point.x < right && point.y >= top && point.y < bottom;
   }

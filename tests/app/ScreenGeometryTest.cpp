@@ -3,6 +3,7 @@
 
 #include <sstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "app/ScreenGeometry.h"
@@ -68,6 +69,138 @@ TEST(ScreenGeometry, LinesSpanThePointersMonitorOrTheWholeDesktop) {
     CrosshairLines lines = LinesAt(row.layout, row.pointer, row.thickness, row.thickness, row.allMonitors);
     EXPECT_EQ(lines.vertical, row.vertical) << Show(lines.vertical) << " expected " << Show(row.vertical);
     EXPECT_EQ(lines.horizontal, row.horizontal) << Show(lines.horizontal) << " expected " << Show(row.horizontal);
+  }
+}
+
+TEST(ScreenGeometry, OutlineGapAndLengthCutTheLinesAroundThePointer) {
+  struct Row {
+    const char* name;
+    const MonitorLayout& layout;
+    ScreenPoint pointer;
+    int thickness;
+    bool allMonitors;
+    LineCuts cuts;
+    ScreenRect vertical, verticalBeyond, horizontal, horizontalBeyond;
+  } rows[] = {
+      {"outline 2 widens both sides, the first covered pixel stays one off", kSingle, {500, 300}, 3, false, {2, 0, 0},
+       {501, 0, 508, 1080}, {}, {0, 301, 1920, 308}, {}},
+      {"outline 8 with thickness 50", kSingle, {10, 20}, 50, false, {8, 0, 0}, {11, 0, 77, 1080}, {},
+       {0, 21, 1920, 87}, {}},
+      {"gap 30 splits each line around the pointer", kSingle, {500, 300}, 1, false, {0, 30, 0}, {501, 0, 502, 270},
+       {501, 331, 502, 1080}, {0, 301, 470, 302}, {531, 301, 1920, 302}},
+      {"gap at the top-left corner: only the pieces beyond", kSingle, {0, 0}, 2, false, {0, 30, 0}, {},
+       {1, 31, 3, 1080}, {}, {31, 1, 1920, 3}},
+      {"gap at the bottom-right corner: only the pieces before", kSingle, {1919, 1079}, 1, false, {0, 30, 0},
+       {1920, 0, 1921, 1049}, {}, {0, 1080, 1889, 1081}, {}},
+      {"length 100 each way", kSingle, {500, 300}, 1, false, {0, 0, 100}, {501, 200, 502, 401}, {},
+       {400, 301, 601, 302}, {}},
+      {"length never lengthens a line at the edge", kSingle, {50, 1060}, 1, false, {0, 0, 100}, {51, 960, 52, 1080},
+       {}, {0, 1061, 151, 1062}, {}},
+      {"length longer than the screen is the whole line", kSingle, {500, 300}, 4, false, {0, 0, 10000},
+       {501, 0, 505, 1080}, {}, {0, 301, 1920, 305}, {}},
+      {"gap and length: a ring of line around the pointer", kSingle, {500, 300}, 1, false, {0, 30, 100},
+       {501, 200, 502, 270}, {501, 331, 502, 401}, {400, 301, 470, 302}, {531, 301, 601, 302}},
+      {"gap equal to length leaves nothing", kSingle, {500, 300}, 1, false, {0, 100, 100}, {}, {}, {}, {}},
+      {"gap above length leaves nothing", kSingle, {500, 300}, 1, false, {1, 200, 100}, {}, {}, {}, {}},
+      {"everything at once", kSingle, {500, 300}, 2, false, {1, 5, 20}, {501, 280, 505, 295}, {501, 306, 505, 321},
+       {480, 301, 495, 305}, {506, 301, 521, 305}},
+      // On the primary of two side by side the cut stays on the pointer's monitor...
+      {"side by side, gap at the seam stays on the primary", kSideBySide, {1020, 100}, 1, false, {0, 10, 0},
+       {1021, 0, 1022, 90}, {1021, 111, 1022, 768}, {0, 101, 1010, 102}, {}},
+      {"side by side, length at the seam stays on the second", kSideBySide, {1030, 900}, 1, false, {0, 0, 50},
+       {1031, 850, 1032, 951}, {}, {1024, 901, 1081, 902}, {}},
+      // ...and with every monitor spanned it crosses the seam.
+      {"side by side, all monitors, gap crosses the seam", kSideBySide, {1020, 100}, 1, true, {0, 10, 0},
+       {1021, 0, 1022, 90}, {1021, 111, 1022, 1000}, {0, 101, 1010, 102}, {1031, 101, 1824, 102}},
+      {"stacked, length reaches over the seam only with all monitors", kStackedAbove, {10, 5}, 1, true,
+       {0, 0, 20}, {11, -15, 12, 26}, {}, {0, 6, 31, 7}, {}},
+      {"stacked, on the primary the length stops at the seam", kStackedAbove, {10, 5}, 1, false, {0, 0, 20},
+       {11, 0, 12, 26}, {}, {0, 6, 31, 7}, {}},
+      {"left of the primary, negative coordinates", kLeftOfPrimary, {-800, 500}, 1, false, {1, 40, 300},
+       {-799, 200, -796, 460}, {-799, 541, -796, 801}, {-1100, 501, -840, 504}, {-759, 501, -499, 504}},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    CrosshairLines lines = LinesAt(row.layout, row.pointer, row.thickness, row.thickness, row.allMonitors, row.cuts);
+    const std::pair<ScreenRect, ScreenRect> pieces[] = {{lines.vertical, row.vertical},
+                                                        {lines.verticalBeyond, row.verticalBeyond},
+                                                        {lines.horizontal, row.horizontal},
+                                                        {lines.horizontalBeyond, row.horizontalBeyond}};
+    for (const auto& [got, expected] : pieces) EXPECT_EQ(got, expected) << Show(got) << " expected " << Show(expected);
+  }
+}
+
+// Every combination of the cuts, at edges, seams and in the middle: what
+// must hold for the pointer to stay readable whatever the user chose.
+TEST(ScreenGeometry, NoCutEverCoversThePointerOrGrowsALine) {
+  const MonitorLayout* layouts[] = {&kSingle, &kSideBySide, &kStackedAbove, &kLeftOfPrimary, &kLWithGap};
+  const ScreenPoint pointers[] = {{0, 0}, {1919, 1079}, {1023, 767}, {1024, 0}, {-1600, 100}, {0, -768},
+                                  {1040, 1000}, {700, 400}, {-1, 999}};
+  const int thicknesses[] = {1, 4, 50};
+  const int outlines[] = {0, 1, 8};
+  const int gaps[] = {0, 1, 30, 500};
+  const int lengths[] = {0, 10, 100, 10000};
+  for (const MonitorLayout* layout : layouts) {
+    for (ScreenPoint p : pointers) {
+      for (int thickness : thicknesses) {
+        for (bool all : {false, true}) {
+          const CrosshairLines whole = LinesAt(*layout, p, thickness, thickness, all);
+          for (int outline : outlines) {
+            for (int gap : gaps) {
+              for (int length : lengths) {
+                const LineCuts cuts{outline, gap, length};
+                const CrosshairLines lines = LinesAt(*layout, p, thickness, thickness, all, cuts);
+                SCOPED_TRACE(testing::Message() << "pointer (" << p.x << "," << p.y << ") thickness " << thickness
+                                                << " all " << all << " outline " << outline << " gap " << gap
+                                                << " length " << length);
+                const int across = thickness + 2 * outline;
+                for (const ScreenRect& piece : {lines.vertical, lines.verticalBeyond}) {
+                  if (piece.Empty()) continue;
+                  EXPECT_EQ(piece.left, p.x + 1);
+                  EXPECT_EQ(piece.Width(), across);
+                  EXPECT_GE(piece.top, whole.vertical.top);
+                  EXPECT_LE(piece.bottom, whole.vertical.bottom);
+                  if (gap > 0) {
+                    EXPECT_TRUE(piece.bottom <= p.y - gap || piece.top > p.y + gap) << Show(piece);
+                  }
+                  if (length > 0) {
+                    EXPECT_TRUE(piece.top >= p.y - length && piece.bottom <= p.y + length + 1);
+                  }
+                }
+                for (const ScreenRect& piece : {lines.horizontal, lines.horizontalBeyond}) {
+                  if (piece.Empty()) continue;
+                  EXPECT_EQ(piece.top, p.y + 1);
+                  EXPECT_EQ(piece.Height(), across);
+                  EXPECT_GE(piece.left, whole.horizontal.left);
+                  EXPECT_LE(piece.right, whole.horizontal.right);
+                  if (gap > 0) {
+                    EXPECT_TRUE(piece.right <= p.x - gap || piece.left > p.x + gap) << Show(piece);
+                  }
+                  if (length > 0) {
+                    EXPECT_TRUE(piece.left >= p.x - length && piece.right <= p.x + length + 1);
+                  }
+                }
+                for (const ScreenRect& piece : {lines.vertical, lines.verticalBeyond, lines.horizontal,
+                                                lines.horizontalBeyond}) {
+                  EXPECT_FALSE(piece.Contains(p)) << Show(piece);
+                }
+                // Nothing is lost but what the cuts take: a line without gap or length is whole.
+                if (gap == 0 && length == 0) {
+                  EXPECT_EQ(lines.vertical.top, whole.vertical.top);
+                  EXPECT_EQ(lines.vertical.bottom, whole.vertical.bottom);
+                  EXPECT_TRUE(lines.verticalBeyond.Empty() && lines.horizontalBeyond.Empty());
+                }
+                // The pixels just beyond the gap are still line, where the line reaches.
+                if (gap > 0 && (length == 0 || length > gap) && p.y + gap + 1 < whole.vertical.bottom &&
+                    p.y + gap + 1 >= whole.vertical.top) {
+                  EXPECT_EQ(lines.verticalBeyond.top, p.y + gap + 1);
+                }
+              }
+            }
+          }
+        }
+      }
+    }
   }
 }
 
