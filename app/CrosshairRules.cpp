@@ -36,4 +36,6 @@ uint32_t RestingInterval(uint32_t trackingIntervalMs) {
   return trackingIntervalMs > kLinesBackOnTopMs ? trackingIntervalMs : kLinesBackOnTopMs;
 }
 
+bool PointerHidden(const CURSORINFO& info) { return !(info.flags & CURSOR_SHOWING) || !info.hCursor; }
+
 }  // namespace lumek

@@ -1,5 +1,7 @@
 #pragma once
 // The heartbeat's pure rules: which sound plays and when the next one comes.
+#include <windows.h>
+
 #include <cstdint>
 
 namespace lumek {
@@ -29,5 +31,10 @@ bool TrackingRests(uint32_t stillTicks, uint32_t trackingIntervalMs);
 // these ticks find the moves it does not report, and what came over the
 // lines, within kLinesBackOnTopMs. Never faster than tracking itself.
 uint32_t RestingInterval(uint32_t trackingIntervalMs);
+
+// Whether the pointer counts as hidden for the lines that hide with it, from
+// what GetCursorInfo reports: not showing (hidden by its program, or not
+// drawn during touch or pen input), or no cursor at all.
+bool PointerHidden(const CURSORINFO& info);
 
 }  // namespace lumek

@@ -1,5 +1,8 @@
 #include "app/LineWindow.h"
 
+#include <algorithm>
+#include <utility>
+
 #include "framework/FormReader.h"
 
 namespace lumek {
@@ -7,8 +10,11 @@ namespace lumek {
 TLineForm* XForm1 = nullptr;
 TLineForm* YForm1 = nullptr;
 
-TLineForm::TLineForm(TComponent* owner, const wchar_t* resourceName, const wchar_t* className)
-    : TForm(owner), className_(className) {
+BYTE AlphaForOpacity(int percent) { return static_cast<BYTE>((percent * 255 + 50) / 100); }
+
+TLineForm::TLineForm(TComponent* owner, const wchar_t* resourceName, const wchar_t* className,
+                     LineDirection direction)
+    : TForm(owner), resourceName_(resourceName), className_(className), direction_(direction) {
   StoredContext context(this);
   ReadStoredForm(this, resourceName, context);
   AfterConstruction();
@@ -20,7 +26,96 @@ WindowStyles TLineForm::CreationStyles() const {
   return styles;
 }
 
-TLineForm* NewXForm1(TComponent* owner) { return new TLineForm(owner, L"XFORM1", L"TXForm1"); }
-TLineForm* NewYForm1(TComponent* owner) { return new TLineForm(owner, L"YFORM1", L"TYForm1"); }
+void TLineForm::SetLook(const LineLook& look) {
+  if (look == look_) return;
+  const LineLook before = std::exchange(look_, look);
+  if (look.outline > 0 && (!outlineBrush_ || look.outlineColor != before.outlineColor)) {
+    outlineBrush_.reset(::CreateSolidBrush(ColorToRGB(look.outlineColor)));
+  }
+  if (HandleAllocated()) {
+    // Opacity is the platform's to apply: nothing is painted again for it.
+    if (look.opacityPercent != before.opacityPercent) {
+      ::SetLayeredWindowAttributes(WindowHandle(), 0, AlphaForOpacity(look.opacityPercent), LWA_ALPHA);
+    }
+    if (look.outline != before.outline || (look.outline > 0 && look.outlineColor != before.outlineColor)) {
+      ::InvalidateRect(WindowHandle(), nullptr, TRUE);
+    }
+  }
+  if (look.split && !beyond_) {
+    beyond_ = new TLineForm(this, resourceName_, className_, direction_);
+    // Shown before its first placing, it takes no room until then.
+    beyond_->MoveResize(0, 0, 0, 0);
+  }
+  if (beyond_) {
+    LineLook piece = look;
+    piece.split = false;
+    beyond_->SetLook(piece);
+  }
+  AppearanceChanged();
+}
+
+void TLineForm::Place(TFormMoves& moves, const ScreenRect& piece, const ScreenRect& beyond) {
+  moves.MoveResize(*this, piece.left, piece.top, piece.Width(), piece.Height());
+  if (beyond_) moves.MoveResize(*beyond_, beyond.left, beyond.top, beyond.Width(), beyond.Height());
+}
+
+void TLineForm::AppearanceChanged() {
+  if (!beyond_) return;
+  beyond_->SetColor(Color());
+  const bool shown = Visible() && look_.split;
+  if (shown && !beyond_->Visible()) {
+    beyond_->ShowAndRaise();
+  } else {
+    beyond_->SetVisible(shown);
+  }
+}
+
+void TLineForm::WndProc(HWND window, TMessage& message) {
+  if (look_.outline > 0) {
+    if (message.Msg == WM_ERASEBKGND && !::IsIconic(window)) {
+      RECT client;
+      ::GetClientRect(window, &client);
+      PaintOutlined(reinterpret_cast<HDC>(message.WParam), client);
+      message.Result = 1;
+      return;
+    }
+    // A window that only grows along the line paints only what it gained, which
+    // looks like the rest; one that changes across the line is painted anew.
+    if (message.Msg == WM_WINDOWPOSCHANGED) {
+      const auto& position = *reinterpret_cast<const WINDOWPOS*>(message.LParam);
+      // (The bounds still hold the size before: the form reads the new one below.)
+      const bool vertical = direction_ == LineDirection::Vertical;
+      const int across = vertical ? position.cx : position.cy;
+      if (!(position.flags & SWP_NOSIZE) && across != (vertical ? Width() : Height())) {
+        ::InvalidateRect(window, nullptr, TRUE);
+      }
+    }
+  }
+  TForm::WndProc(window, message);
+}
+
+void TLineForm::PaintOutlined(HDC dc, const RECT& client) {
+  const bool vertical = direction_ == LineDirection::Vertical;
+  const LONG across = vertical ? client.right : client.bottom;
+  const int outline = look_.outline;
+  // Outline, core, outline, across the line.
+  RECT strips[3] = {client, client, client};
+  LONG RECT::*from = vertical ? &RECT::left : &RECT::top;
+  LONG RECT::*to = vertical ? &RECT::right : &RECT::bottom;
+  strips[0].*to = std::min<LONG>(outline, across);
+  strips[1].*from = strips[0].*to;
+  strips[1].*to = std::max<LONG>(strips[1].*from, across - outline);
+  strips[2].*from = strips[1].*to;
+  ::FillRect(dc, &strips[0], static_cast<HBRUSH>(outlineBrush_.get()));
+  ::FillRect(dc, &strips[1], FillBrush());
+  ::FillRect(dc, &strips[2], static_cast<HBRUSH>(outlineBrush_.get()));
+}
+
+TLineForm* NewXForm1(TComponent* owner) {
+  return new TLineForm(owner, L"XFORM1", L"TXForm1", LineDirection::Vertical);
+}
+TLineForm* NewYForm1(TComponent* owner) {
+  return new TLineForm(owner, L"YFORM1", L"TYForm1", LineDirection::Horizontal);
+}
 
 }  // namespace lumek

@@ -232,7 +232,7 @@ void TForm::CreateHandle() {
                               width_, height_, owner);
   neverActivated_ = (styles.exStyle & WS_EX_NOACTIVATE) != 0;
   // A layered window shows nothing until its opacity is set.
-  if (styles.exStyle & WS_EX_LAYERED) ::SetLayeredWindowAttributes(window_, 0, 255, LWA_ALPHA);
+  if (styles.exStyle & WS_EX_LAYERED) ::SetLayeredWindowAttributes(window_, 0, LayeredAlpha(), LWA_ALPHA);
   if (formStyle_ == TFormStyle::fsStayOnTop) {
     Platform().SetWindowPos(window_, HWND_TOPMOST, 0, 0, 0, 0, SWP_NOSIZE | SWP_NOMOVE | SWP_NOACTIVATE);
   }
@@ -272,11 +272,34 @@ void TForm::MoveResize(int left, int top, int width, int height) {
   }
 }
 
+TFormMoves::~TFormMoves() {
+  if (batch_) Platform().EndDeferWindowPos(batch_);
+}
+
+void TFormMoves::MoveResize(TForm& form, int left, int top, int width, int height) {
+  if (left == form.left_ && top == form.top_ && width == form.width_ && height == form.height_) return;
+  if (refused_ || !form.window_ || ::IsIconic(form.window_)) {
+    form.MoveResize(left, top, width, height);
+    return;
+  }
+  if (!batch_) batch_ = Platform().BeginDeferWindowPos(forms_);
+  // The properties follow the platform's report when the batch ends (WM_WINDOWPOSCHANGED).
+  if (batch_) batch_ = Platform().DeferWindowPos(batch_, form.window_, nullptr, left, top, width, height,
+                                                 SWP_NOZORDER | SWP_NOACTIVATE);
+  if (!batch_) {
+    // A failed batch is gone with the moves deferred in it. Those forms still
+    // hold their old place, so the next placing moves them again.
+    refused_ = true;
+    form.MoveResize(left, top, width, height);
+  }
+}
+
 void TForm::SetColor(TColor color) {
   if (color == color_) return;
   color_ = color;
   brush_.reset(::CreateSolidBrush(ColorToRGB(color_)));
   if (window_) ::InvalidateRect(window_, nullptr, TRUE);
+  AppearanceChanged();
 }
 
 void TForm::SetCaption(const std::wstring& caption) {
@@ -291,6 +314,7 @@ void TForm::SetVisible(bool visible) {
   visible_ = visible;
   if (visible && !window_) CreateHandle();
   if (window_ && (::IsWindowVisible(window_) != FALSE) != visible) ShowingStep(visible);
+  AppearanceChanged();
 }
 
 void TForm::ShowingStep(bool show) {

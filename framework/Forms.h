@@ -113,8 +113,15 @@ class TForm : public TComponent {
   // is also shown and raised without activation, and one that adds
   // WS_EX_LAYERED is drawn at full opacity.
   virtual WindowStyles CreationStyles() const;
+  // The opacity a form created layered starts with.
+  virtual BYTE LayeredAlpha() const { return 255; }
+  // After `Visible` or `Color` changed: a form drawn in more than one window
+  // brings the others along.
+  virtual void AppearanceChanged() {}
+  HBRUSH FillBrush() const { return static_cast<HBRUSH>(brush_.get()); }
 
  private:
+  friend class TFormMoves;
   void CreateHandle();
   void ShowingStep(bool show);
   void AdjustToDefaultMonitor();
@@ -136,6 +143,27 @@ class TForm : public TComponent {
   TBorderStyle borderStyle_ = TBorderStyle::bsSizeable;
   TBorderIcons borderIcons_;
   std::wstring caption_;
+};
+
+// Moves and sizes several forms in one DeferWindowPos batch, so that they
+// show in the same frame; the batch ends when this goes. A form whose place
+// does not change costs nothing, and no batch is begun until one does. A form
+// without a window, or minimised, takes the values as MoveResize does.
+class TFormMoves {
+ public:
+  // `forms`: how many forms the batch is made for.
+  explicit TFormMoves(int forms) : forms_(forms) {}
+  ~TFormMoves();
+  TFormMoves(const TFormMoves&) = delete;
+  TFormMoves& operator=(const TFormMoves&) = delete;
+
+  void MoveResize(TForm& form, int left, int top, int width, int height);
+
+ private:
+  int forms_;
+  HDWP batch_ = nullptr;
+  // The platform refused the batch: the rest move one by one.
+  bool refused_ = false;
 };
 
 class TScreen {

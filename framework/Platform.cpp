@@ -101,6 +101,11 @@ PlatformCalls MakeRealPlatform() {
   calls.SetWindowPos = [](HWND w, HWND after, int x, int y, int cx, int cy, UINT flags) {
     return ::SetWindowPos(w, after, x, y, cx, cy, flags);
   };
+  calls.BeginDeferWindowPos = [](int windows) { return ::BeginDeferWindowPos(windows); };
+  calls.DeferWindowPos = [](HDWP batch, HWND w, HWND after, int x, int y, int cx, int cy, UINT flags) {
+    return ::DeferWindowPos(batch, w, after, x, y, cx, cy, flags);
+  };
+  calls.EndDeferWindowPos = [](HDWP batch) { return ::EndDeferWindowPos(batch); };
   calls.EnumWindows = [](WNDENUMPROC callback, LPARAM data) { return ::EnumWindows(callback, data); };
   calls.IsWindowVisible = [](HWND w) { return ::IsWindowVisible(w); };
   calls.GetWindowThreadProcessId = [](HWND w, LPDWORD process) { return ::GetWindowThreadProcessId(w, process); };
@@ -121,6 +126,7 @@ PlatformCalls MakeRealPlatform() {
   };
   calls.UnregisterHotKey = [](HWND w, int id) { return ::UnregisterHotKey(w, id); };
   calls.GetCursorPos = [](POINT* p) { return ::GetCursorPos(p); };
+  calls.GetCursorInfo = [](CURSORINFO* info) { return ::GetCursorInfo(info); };
   calls.SetCursorPos = [](int x, int y) { return ::SetCursorPos(x, y); };
   calls.RegisterRawInputDevices = [](PCRAWINPUTDEVICE devices, UINT count, UINT size) {
     return ::RegisterRawInputDevices(devices, count, size);

@@ -15,6 +15,9 @@ struct PlatformCalls {
   HWND (*CreateWindowExW)(DWORD exStyle, LPCWSTR className, LPCWSTR windowName, DWORD style, int x, int y, int width,
                           int height, HWND parent, HMENU menu, HINSTANCE instance, LPVOID param);
   BOOL (*SetWindowPos)(HWND window, HWND insertAfter, int x, int y, int cx, int cy, UINT flags);
+  HDWP (*BeginDeferWindowPos)(int windows);
+  HDWP (*DeferWindowPos)(HDWP batch, HWND window, HWND insertAfter, int x, int y, int cx, int cy, UINT flags);
+  BOOL (*EndDeferWindowPos)(HDWP batch);
   BOOL (*EnumWindows)(WNDENUMPROC callback, LPARAM data);
   BOOL (*IsWindowVisible)(HWND window);
   DWORD (*GetWindowThreadProcessId)(HWND window, LPDWORD process);
@@ -30,6 +33,7 @@ struct PlatformCalls {
   BOOL (*UnregisterHotKey)(HWND window, int id);
   // Input and screen
   BOOL (*GetCursorPos)(POINT* point);
+  BOOL (*GetCursorInfo)(CURSORINFO* info);
   BOOL (*SetCursorPos)(int x, int y);
   BOOL (*RegisterRawInputDevices)(PCRAWINPUTDEVICE devices, UINT count, UINT size);
   int (*GetSystemMetrics)(int index);

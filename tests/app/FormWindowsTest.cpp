@@ -199,6 +199,177 @@ TEST(ApplicationWindow, IsNeverShownWhileTheProgramStartsAndItsLinesComeAndGo) {
   Application->UnhookMainWindow(&shown);
 }
 
+TEST(LineWindow, OneBatchMovesOnlyTheFormsThatChangeAndTheyReadBackTheirPlace) {
+  CallRecorder recorder;
+  std::unique_ptr<TLineForm> x(NewXForm1(nullptr)), y(NewYForm1(nullptr));
+  x->MoveResize(10, 0, 1, 600);
+  y->MoveResize(0, 10, 800, 1);
+  x->ShowAndRaise();
+  y->ShowAndRaise();
+  recorder.Windows();
+  recorder.Name(x->WindowHandle(), "X");
+  recorder.Name(y->WindowHandle(), "Y");
+  struct Row {
+    const char* name;
+    ScreenRect x, y;
+    std::vector<std::string> calls;
+  } rows[] = {
+      {"both move: one batch", {20, 0, 21, 600}, {0, 20, 800, 21},
+       {"BeginDeferWindowPos(2)", "DeferWindowPos(X, HWND_TOP, 20, 0, 1, 600, 0x14)",
+        "DeferWindowPos(Y, HWND_TOP, 0, 20, 800, 1, 0x14)", "EndDeferWindowPos()"}},
+      {"nothing moves: no batch at all", {20, 0, 21, 600}, {0, 20, 800, 21}, {}},
+      {"one moves and shrinks to nothing", {20, 0, 21, 600}, {}, 
+       {"BeginDeferWindowPos(2)", "DeferWindowPos(Y, HWND_TOP, 0, 0, 0, 0, 0x14)", "EndDeferWindowPos()"}},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    recorder.Clear();
+    {
+      TFormMoves moves(2);
+      moves.MoveResize(*x, row.x.left, row.x.top, row.x.Width(), row.x.Height());
+      moves.MoveResize(*y, row.y.left, row.y.top, row.y.Width(), row.y.Height());
+    }
+    EXPECT_EQ(recorder.Calls(), row.calls) << ShowSequences(recorder.Calls(), row.calls);
+    EXPECT_EQ((ScreenRect{x->Left(), x->Top(), x->Left() + x->Width(), x->Top() + x->Height()}), row.x);
+    EXPECT_EQ((ScreenRect{y->Left(), y->Top(), y->Left() + y->Width(), y->Top() + y->Height()}), row.y);
+  }
+  // A form without a window only stores its place, as MoveResize does.
+  std::unique_ptr<TLineForm> unmade(NewXForm1(nullptr));
+  recorder.Clear();
+  {
+    TFormMoves moves(1);
+    moves.MoveResize(*unmade, 5, 6, 7, 8);
+  }
+  EXPECT_EQ(recorder.Calls(), std::vector<std::string>{}) << ShowSequences(recorder.Calls(), {});
+  EXPECT_EQ(unmade->Left() + unmade->Top() + unmade->Width() + unmade->Height(), 5 + 6 + 7 + 8);
+}
+
+// The colours of the pixels across a shown line, read from its own window.
+std::vector<COLORREF> PixelsAcross(TLineForm& line, int count) {
+  HWND window = line.WindowHandle();
+  ::UpdateWindow(window);
+  HDC dc = ::GetDC(window);
+  std::vector<COLORREF> pixels;
+  const bool vertical = line.Height() > line.Width();
+  for (int i = 0; i < count; ++i) pixels.push_back(vertical ? ::GetPixel(dc, i, 20) : ::GetPixel(dc, 20, i));
+  ::ReleaseDC(window, dc);
+  return pixels;
+}
+
+bool UpdatePending(TLineForm& line) { return ::GetUpdateRect(line.WindowHandle(), nullptr, FALSE) != FALSE; }
+
+TEST(LineWindow, OutlineOnBothSidesOfTheCoreOpacityWithoutRepaintAndNoRepaintForNoChange) {
+  const COLORREF red = RGB(255, 0, 0), white = RGB(255, 255, 255), blue = RGB(0, 0, 255);
+  struct Row {
+    const char* name;
+    bool vertical;
+    int across;
+    LineLook look;
+    std::vector<COLORREF> pixels;
+  } rows[] = {
+      {"vertical, outline 1 around a core of 1", true, 3, {100, 1, 0x00FFFFFF, false}, {white, red, white}},
+      {"horizontal, outline 2 around a core of 2", false, 6, {100, 2, 0x00FF0000, false},
+       {blue, blue, red, red, blue, blue}},
+      {"no outline: all core", true, 2, {100, 0, 0x00FFFFFF, false}, {red, red}},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    std::unique_ptr<TLineForm> line(row.vertical ? NewXForm1(nullptr) : NewYForm1(nullptr));
+    if (row.vertical) {
+      line->MoveResize(100, 0, row.across, 200);
+    } else {
+      line->MoveResize(0, 100, 200, row.across);
+    }
+    line->SetLook(row.look);
+    line->ShowAndRaise();
+    std::vector<COLORREF> pixels = PixelsAcross(*line, row.across);
+    // Wine: a window's DC reads back its own surface here; CLR_INVALID would mean it cannot.
+    if (pixels[0] == CLR_INVALID) GTEST_SKIP() << "pixels of a window cannot be read back";
+    EXPECT_EQ(pixels, row.pixels);
+
+    // The same look again, a move along the line, or a new opacity paint nothing anew.
+    line->SetLook(row.look);
+    EXPECT_FALSE(UpdatePending(*line));
+    LineLook faint = row.look;
+    faint.opacityPercent = 50;
+    line->SetLook(faint);
+    EXPECT_FALSE(UpdatePending(*line));
+    BYTE alpha = 0;
+    DWORD layering = 0;
+    ASSERT_TRUE(::GetLayeredWindowAttributes(line->WindowHandle(), nullptr, &alpha, &layering));
+    EXPECT_EQ(alpha, 128);
+    line->SetLeft(line->Left() + 1);
+    EXPECT_FALSE(UpdatePending(*line));
+    // A wider line with an outline is painted anew, the core kept in the middle.
+    if (row.look.outline > 0) {
+      if (row.vertical) {
+        line->SetWidth(row.across + 2);
+      } else {
+        line->SetHeight(row.across + 2);
+      }
+      std::vector<COLORREF> wider = row.pixels;
+      wider.insert(wider.begin() + row.look.outline, {red, red});
+      EXPECT_EQ(PixelsAcross(*line, row.across + 2), wider);
+    }
+  }
+  // A line made after its look starts at its opacity.
+  std::unique_ptr<TLineForm> faint(NewXForm1(nullptr));
+  faint->SetLook(LineLook{10, 0, 0, false});
+  faint->ShowAndRaise();
+  BYTE alpha = 0;
+  ASSERT_TRUE(::GetLayeredWindowAttributes(faint->WindowHandle(), nullptr, &alpha, nullptr));
+  EXPECT_EQ(alpha, 26);
+}
+
+TEST(LineWindow, ASplitLineDrawsThePieceBeyondTheGapInASecondWindowThatFollowsIt) {
+  CallRecorder recorder;
+  std::unique_ptr<TLineForm> line(NewXForm1(nullptr));
+  line->MoveResize(100, 0, 1, 600);
+  line->ShowAndRaise();
+  EXPECT_EQ(line->Beyond(), nullptr);
+  line->SetLook(LineLook{60, 1, 0x00FFFFFF, true});
+  TLineForm* beyond = line->Beyond();
+  ASSERT_NE(beyond, nullptr);
+  // Shown at once, but of no size until placed.
+  EXPECT_TRUE(beyond->Visible());
+  EXPECT_EQ(beyond->Width() * beyond->Height(), 0);
+  EXPECT_EQ(beyond->Look(), (LineLook{60, 1, 0x00FFFFFF, false}));
+  EXPECT_NE(::GetWindowLongW(beyond->WindowHandle(), GWL_EXSTYLE) & WS_EX_TOPMOST, 0);
+
+  recorder.Windows();
+  recorder.Name(line->WindowHandle(), "X");
+  recorder.Name(beyond->WindowHandle(), "X'");
+  {
+    TFormMoves moves(2);
+    line->Place(moves, ScreenRect{101, 0, 104, 270}, ScreenRect{101, 331, 104, 600});
+  }
+  const std::vector<std::string> placed = {"BeginDeferWindowPos(2)", "DeferWindowPos(X, HWND_TOP, 101, 0, 3, 270, 0x14)",
+                                           "DeferWindowPos(X', HWND_TOP, 101, 331, 3, 269, 0x14)", "EndDeferWindowPos()"};
+  EXPECT_EQ(recorder.Calls(), placed) << ShowSequences(recorder.Calls(), placed);
+
+  struct Row {
+    const char* name;
+    std::function<void()> change;
+    bool beyondShown;
+    TColor beyondColor;
+  } rows[] = {
+      {"colour follows", [&] { line->SetColor(0x0000FF00); }, true, 0x0000FF00},
+      {"hidden with the line", [&] { line->SetVisible(false); }, false, 0x0000FF00},
+      {"shown with the line", [&] { line->SetVisible(true); }, true, 0x0000FF00},
+      {"no gap: hidden, the line shown", [&] { line->SetLook(LineLook{60, 1, 0x00FFFFFF, false}); }, false,
+       0x0000FF00},
+      {"a gap again", [&] { line->SetLook(LineLook{60, 1, 0x00FFFFFF, true}); }, true, 0x0000FF00},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    row.change();
+    EXPECT_EQ(line->Beyond(), beyond);
+    EXPECT_EQ(beyond->Visible(), row.beyondShown);
+    EXPECT_EQ(::IsWindowVisible(beyond->WindowHandle()) != FALSE, row.beyondShown);
+    EXPECT_EQ(beyond->Color(), row.beyondColor);
+  }
+}
+
 TEST(LineWindow, FillsWithItsColourAndASystemColourWithItsCurrentValue) {
   MainFormFixture app;
   app.Construct();

@@ -97,6 +97,20 @@ CallRecorder& CallRecorder::Windows() {
                                    std::to_string(cx), std::to_string(cy), Hex(flags)}) + ")");
     return RealPlatform().SetWindowPos(w, after, x, y, cx, cy, flags);
   };
+  // A batch is recorded as its moves and its end; Wine applies it window by window.
+  Platform().BeginDeferWindowPos = [](int windows) {
+    Record("BeginDeferWindowPos(" + std::to_string(windows) + ")");
+    return RealPlatform().BeginDeferWindowPos(windows);
+  };
+  Platform().DeferWindowPos = [](HDWP batch, HWND w, HWND after, int x, int y, int cx, int cy, UINT flags) {
+    Record("DeferWindowPos(" + Join({Window(w), InsertAfter(after), std::to_string(x), std::to_string(y),
+                                     std::to_string(cx), std::to_string(cy), Hex(flags)}) + ")");
+    return RealPlatform().DeferWindowPos(batch, w, after, x, y, cx, cy, flags);
+  };
+  Platform().EndDeferWindowPos = [](HDWP batch) {
+    Record("EndDeferWindowPos()");
+    return RealPlatform().EndDeferWindowPos(batch);
+  };
   Platform().ShowWindow = [](HWND w, int command) {
     Record("ShowWindow(" + Join({Window(w), std::to_string(command)}) + ")");
     return RealPlatform().ShowWindow(w, command);

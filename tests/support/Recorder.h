@@ -21,7 +21,8 @@ class CallRecorder {
   CallRecorder& operator=(const CallRecorder&) = delete;
 
   // Recorded texts are UTF-8.
-  // Windowing calls: SetWindowPos, ShowWindow, SetActiveWindow, SetForegroundWindow, EnableWindow, CreateWindowExW.
+  // Windowing calls: SetWindowPos, the DeferWindowPos batch, ShowWindow, SetActiveWindow, SetForegroundWindow,
+  // EnableWindow, CreateWindowExW.
   CallRecorder& Windows();
   CallRecorder& MessageBoxes();  // MessageBoxW, answered at once with IDOK (no box is shown)
   CallRecorder& Menus();         // TrackPopupMenu (returns at once), CheckMenuItem, InsertMenuItemW
