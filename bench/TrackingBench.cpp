@@ -10,7 +10,9 @@
 #include <memory>
 #include <vector>
 
+#include "app/LineWindow.h"
 #include "app/Mainwindow1.h"
+#include "app/ScreenGeometry.h"
 #include "bench/Sections.h"
 #include "framework/Application.h"
 #include "framework/Forms.h"
@@ -101,6 +103,59 @@ double AllocationsPerWorkerTick(TMainForm1& form) {
   return static_cast<double>(made) / (gPointerReadings - first);
 }
 
+// A gap at the pointer two ways, each line moving with a pointer that moves
+// along both axes: (a) the piece beyond the gap in a window of its own, all
+// four in one batch; (b) one window a line, whose region cuts the gap and so
+// is made anew at every move, since the gap moves within the line.
+struct GapChoices {
+  TickFigures twoWindows, region;
+};
+
+GapChoices MeasureGapChoices() {
+  std::unique_ptr<TLineForm> x(NewXForm1(nullptr)), y(NewYForm1(nullptr));
+  const LineLook split{100, 0, 0, true};
+  x->SetLook(split);
+  y->SetLook(split);
+  x->ShowAndRaise();
+  y->ShowAndRaise();
+  const MonitorLayout& layout = Screen->Monitors();
+  const LineCuts cuts{0, 30, 0};
+  GapChoices choices;
+  choices.twoWindows = MeasureCall("gap: two windows", [&] {
+    POINT p;
+    MovingCursorPos(&p);
+    CrosshairLines lines = LinesAt(layout, {p.x, p.y}, 1, 1, false, cuts);
+    TFormMoves moves(4);
+    x->Place(moves, lines.vertical, lines.verticalBeyond);
+    y->Place(moves, lines.horizontal, lines.horizontalBeyond);
+  });
+  x->SetLook(LineLook{});
+  y->SetLook(LineLook{});
+  auto cutByRegion = [](TLineForm& line, const ScreenRect& whole, const ScreenRect& before, const ScreenRect& beyond) {
+    HRGN region = ::CreateRectRgn(before.left - whole.left, before.top - whole.top, before.right - whole.left,
+                                  before.bottom - whole.top);
+    HRGN second = ::CreateRectRgn(beyond.left - whole.left, beyond.top - whole.top, beyond.right - whole.left,
+                                  beyond.bottom - whole.top);
+    ::CombineRgn(region, region, second, RGN_OR);
+    ::DeleteObject(second);
+    ::SetWindowRgn(line.WindowHandle(), region, TRUE);  // the system owns the region from here on
+  };
+  choices.region = MeasureCall("gap: region", [&] {
+    POINT p;
+    MovingCursorPos(&p);
+    CrosshairLines whole = LinesAt(layout, {p.x, p.y}, 1, 1, false);
+    CrosshairLines lines = LinesAt(layout, {p.x, p.y}, 1, 1, false, cuts);
+    {
+      TFormMoves moves(2);
+      x->Place(moves, whole.vertical, {});
+      y->Place(moves, whole.horizontal, {});
+    }
+    cutByRegion(*x, whole.vertical, lines.vertical, lines.verticalBeyond);
+    cutByRegion(*y, whole.horizontal, lines.horizontal, lines.horizontalBeyond);
+  });
+  return choices;
+}
+
 }  // namespace
 
 void TrackingTickSection() {
@@ -126,8 +181,12 @@ void TrackingTickSection() {
   PlatformCalls saved = Platform();
   Platform().GetCursorPos = MovingCursorPos;
   rows.push_back(MeasureTicks("Timer1Timer, moving", *form));
+  const TickFigures moving = rows.back();
   double workerAllocations = AllocationsPerWorkerTick(*form);
   Platform() = saved;
+  const GapChoices gap = MeasureGapChoices();
+  rows.push_back(gap.twoWindows);
+  rows.push_back(gap.region);
 
   std::printf("%d calls of TMainForm1::Timer1Timer each; cost in us\n", kTicks);
   std::printf("%-20s %9s %9s %9s %12s\n", "call", "p50", "p99", "max", "allocs/tick");
@@ -137,9 +196,11 @@ void TrackingTickSection() {
   }
   std::printf("GetCursorPos and SetWindowPos top: the platform calls alone, as a still tick makes them\n");
   std::printf("display check: the main form's once-a-second look at the monitors' rectangles, unchanged\n");
+  std::printf("gap: lines cut 30 px around a moving pointer, the piece beyond in a window of its own (four\n"
+              "windows, one batch) or each line one window cut by a region made anew at every move\n");
   std::printf("whole tick through Timer1's worker (pointer moving): %.2f allocations per tick\n", workerAllocations);
   std::printf("goal: p99 < 100 us, 0 allocations per tick\n");
-  const double slowestMs = rows.back().maxUs / 1000.0;
+  const double slowestMs = moving.maxUs / 1000.0;
   std::printf("slowest moving tick: %.1f ms (goal: at most 50 ms) %s\n", slowestMs,
               slowestMs <= 50.0 ? "MET" : "NOT MET");
   form.reset();
