@@ -125,7 +125,7 @@ GapChoices MeasureGapChoices() {
     POINT p;
     MovingCursorPos(&p);
     CrosshairLines lines = LinesAt(layout, {p.x, p.y}, 1, 1, false, cuts);
-    TFormMoves moves(4);
+    TFormMoves moves;
     x->Place(moves, lines.vertical, lines.verticalBeyond);
     y->Place(moves, lines.horizontal, lines.horizontalBeyond);
   });
@@ -146,7 +146,7 @@ GapChoices MeasureGapChoices() {
     CrosshairLines whole = LinesAt(layout, {p.x, p.y}, 1, 1, false);
     CrosshairLines lines = LinesAt(layout, {p.x, p.y}, 1, 1, false, cuts);
     {
-      TFormMoves moves(2);
+      TFormMoves moves;
       x->Place(moves, whole.vertical, {});
       y->Place(moves, whole.horizontal, {});
     }

@@ -273,25 +273,31 @@ void TForm::MoveResize(int left, int top, int width, int height) {
 }
 
 TFormMoves::~TFormMoves() {
-  if (batch_) Platform().EndDeferWindowPos(batch_);
+  HDWP batch = count_ > 1 ? Platform().BeginDeferWindowPos(count_) : nullptr;
+  for (int i = 0; i < count_ && batch; ++i) {
+    const Move& move = moves_[i];
+    // The properties follow the platform's report when the batch ends (WM_WINDOWPOSCHANGED).
+    batch = Platform().DeferWindowPos(batch, move.form->window_, nullptr, move.left, move.top, move.width,
+                                      move.height, SWP_NOZORDER | SWP_NOACTIVATE);
+  }
+  if (batch) {
+    Platform().EndDeferWindowPos(batch);
+    return;
+  }
+  // One window, or a batch the platform could not make (it is gone with its moves): one by one.
+  for (int i = 0; i < count_; ++i) {
+    const Move& move = moves_[i];
+    move.form->MoveResize(move.left, move.top, move.width, move.height);
+  }
 }
 
 void TFormMoves::MoveResize(TForm& form, int left, int top, int width, int height) {
   if (left == form.left_ && top == form.top_ && width == form.width_ && height == form.height_) return;
-  if (refused_ || !form.window_ || ::IsIconic(form.window_)) {
+  if (!form.window_ || ::IsIconic(form.window_) || count_ == kMaxForms) {
     form.MoveResize(left, top, width, height);
     return;
   }
-  if (!batch_) batch_ = Platform().BeginDeferWindowPos(forms_);
-  // The properties follow the platform's report when the batch ends (WM_WINDOWPOSCHANGED).
-  if (batch_) batch_ = Platform().DeferWindowPos(batch_, form.window_, nullptr, left, top, width, height,
-                                                 SWP_NOZORDER | SWP_NOACTIVATE);
-  if (!batch_) {
-    // A failed batch is gone with the moves deferred in it. Those forms still
-    // hold their old place, so the next placing moves them again.
-    refused_ = true;
-    form.MoveResize(left, top, width, height);
-  }
+  moves_[count_++] = Move{&form, left, top, width, height};
 }
 
 void TForm::SetColor(TColor color) {

@@ -145,14 +145,15 @@ class TForm : public TComponent {
   std::wstring caption_;
 };
 
-// Moves and sizes several forms in one DeferWindowPos batch, so that they
-// show in the same frame; the batch ends when this goes. A form whose place
-// does not change costs nothing, and no batch is begun until one does. A form
-// without a window, or minimised, takes the values as MoveResize does.
+// Moves and sizes up to kMaxForms forms together when this goes: two or more
+// windows in one DeferWindowPos batch, so that they show in the same frame; a
+// window alone by MoveResize, one call instead of three. A form whose place
+// does not change costs nothing. A form without a window, or minimised, takes
+// the values at once, as MoveResize does.
 class TFormMoves {
  public:
-  // `forms`: how many forms the batch is made for.
-  explicit TFormMoves(int forms) : forms_(forms) {}
+  static constexpr int kMaxForms = 4;
+  TFormMoves() = default;
   ~TFormMoves();
   TFormMoves(const TFormMoves&) = delete;
   TFormMoves& operator=(const TFormMoves&) = delete;
@@ -160,10 +161,12 @@ class TFormMoves {
   void MoveResize(TForm& form, int left, int top, int width, int height);
 
  private:
-  int forms_;
-  HDWP batch_ = nullptr;
-  // The platform refused the batch: the rest move one by one.
-  bool refused_ = false;
+  struct Move {
+    TForm* form;
+    int left, top, width, height;
+  };
+  Move moves_[kMaxForms] = {};
+  int count_ = 0;
 };
 
 class TScreen {

@@ -218,14 +218,14 @@ TEST(LineWindow, OneBatchMovesOnlyTheFormsThatChangeAndTheyReadBackTheirPlace) {
        {"BeginDeferWindowPos(2)", "DeferWindowPos(X, HWND_TOP, 20, 0, 1, 600, 0x14)",
         "DeferWindowPos(Y, HWND_TOP, 0, 20, 800, 1, 0x14)", "EndDeferWindowPos()"}},
       {"nothing moves: no batch at all", {20, 0, 21, 600}, {0, 20, 800, 21}, {}},
-      {"one moves and shrinks to nothing", {20, 0, 21, 600}, {}, 
-       {"BeginDeferWindowPos(2)", "DeferWindowPos(Y, HWND_TOP, 0, 0, 0, 0, 0x14)", "EndDeferWindowPos()"}},
+      {"one alone moves by itself, here shrinking to nothing", {20, 0, 21, 600}, {},
+       {"SetWindowPos(Y, HWND_TOP, 0, 0, 0, 0, 0x14)"}},
   };
   for (const Row& row : rows) {
     SCOPED_TRACE(row.name);
     recorder.Clear();
     {
-      TFormMoves moves(2);
+      TFormMoves moves;
       moves.MoveResize(*x, row.x.left, row.x.top, row.x.Width(), row.x.Height());
       moves.MoveResize(*y, row.y.left, row.y.top, row.y.Width(), row.y.Height());
     }
@@ -237,7 +237,7 @@ TEST(LineWindow, OneBatchMovesOnlyTheFormsThatChangeAndTheyReadBackTheirPlace) {
   std::unique_ptr<TLineForm> unmade(NewXForm1(nullptr));
   recorder.Clear();
   {
-    TFormMoves moves(1);
+    TFormMoves moves;
     moves.MoveResize(*unmade, 5, 6, 7, 8);
   }
   EXPECT_EQ(recorder.Calls(), std::vector<std::string>{}) << ShowSequences(recorder.Calls(), {});
@@ -340,7 +340,7 @@ TEST(LineWindow, ASplitLineDrawsThePieceBeyondTheGapInASecondWindowThatFollowsIt
   recorder.Name(line->WindowHandle(), "X");
   recorder.Name(beyond->WindowHandle(), "X'");
   {
-    TFormMoves moves(2);
+    TFormMoves moves;
     line->Place(moves, ScreenRect{101, 0, 104, 270}, ScreenRect{101, 331, 104, 600});
   }
   const std::vector<std::string> placed = {"BeginDeferWindowPos(2)", "DeferWindowPos(X, HWND_TOP, 101, 0, 3, 270, 0x14)",
