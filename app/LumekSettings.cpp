@@ -37,6 +37,13 @@ LumekSettings ReadLumekSettings(const TCustomIniFile& file, const LumekSettings&
   read.stayKey = ReadHotkey(file, "STAYKEY", defaults.stayKey, HotkeyChord());
   // One chord cannot do two things.
   if (read.stayKey == read.hotkey) read.stayKey = HotkeyChord();
+  read.opacity = ReadInRange(file, "OPACITY", kMinOpacity, kMaxOpacity, defaults.opacity);
+  read.outline = ReadInRange(file, "OUTLINE", 0, kMaxOutline, defaults.outline);
+  read.outlineColor = ReadInRange(file, "OUTLINECOLOR", 0, kMaxOutlineColor, defaults.outlineColor);
+  read.gap = ReadInRange(file, "GAP", 0, kMaxGap, defaults.gap);
+  read.length = ReadInRange(file, "LENGTH", 0, kMaxLength, defaults.length);
+  if (read.length > 0 && read.length < kMinLength) read.length = defaults.length;
+  read.autoHide = ReadInRange(file, "AUTOHIDE", 0, 1, defaults.autoHide) != 0;
   return read;
 }
 
@@ -52,6 +59,12 @@ void WriteLumekSettings(TCustomIniFile& file, const LumekSettings& settings) {
   file.WriteBool(kSection, "ALLSCREENS", settings.allScreens);
   file.WriteString(kSection, "HOTKEY", WideToUtf8(HotkeyText(settings.hotkey)));
   file.WriteString(kSection, "STAYKEY", WideToUtf8(HotkeyText(settings.stayKey)));
+  file.WriteInteger(kSection, "OPACITY", settings.opacity);
+  file.WriteInteger(kSection, "OUTLINE", settings.outline);
+  file.WriteInteger(kSection, "OUTLINECOLOR", settings.outlineColor);
+  file.WriteInteger(kSection, "GAP", settings.gap);
+  file.WriteInteger(kSection, "LENGTH", settings.length);
+  file.WriteBool(kSection, "AUTOHIDE", settings.autoHide);
 }
 
 }  // namespace lumek

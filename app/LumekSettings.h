@@ -27,6 +27,16 @@ struct LumekSettings {
   HotkeyChord hotkey = kDefaultShowHideHotkey;
   // Keeps the lines where they are while the pointer moves on; none unless the user chooses one.
   HotkeyChord stayKey;
+  // The lines' look: opacity in percent, an outline in px on each side of
+  // the core and its colour, a free square of this many px each way around
+  // the pointer, and a length each way from it (0: as long as the screen).
+  int32_t opacity = 100;
+  int32_t outline = 0;
+  int32_t outlineColor = 0;
+  int32_t gap = 0;
+  int32_t length = 0;
+  // The lines step aside while the pointer is hidden (typing, a video).
+  bool autoHide = false;
 };
 
 // Thicker bars hide the screen and cost whole cores to draw; thinner ones
@@ -37,6 +47,15 @@ constexpr int32_t kMaxThickness = 50;
 // one leaves the crosshair behind for a minute.
 constexpr int32_t kMinPeriod = 10;
 constexpr int32_t kMaxPeriod = 65535;
+// Fainter than a tenth is a crosshair nobody finds again.
+constexpr int32_t kMinOpacity = 10;
+constexpr int32_t kMaxOpacity = 100;
+constexpr int32_t kMaxOutline = 8;
+constexpr int32_t kMaxOutlineColor = 0x00FFFFFF;
+constexpr int32_t kMaxGap = 500;
+// A length is 0 (the whole screen) or at least this: shorter lines are a dot.
+constexpr int32_t kMinLength = 10;
+constexpr int32_t kMaxLength = 10000;
 
 // The file's value for each key; `defaults` where a key is missing, holds
 // no number, or holds one outside its key's range. A hotkey that is not an

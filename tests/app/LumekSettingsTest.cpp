@@ -167,7 +167,8 @@ TEST(LumekSettingsFile, TheWriterMakesTheElevenLinesInBothFilesAndReadsBackTheSa
   WriteLumekSettings(memory, first);
   const std::string elevenLines =
       "[SET]\r\nXVISIBLE=1\r\nYVISIBLE=1\r\nWARP=0\r\nXYCOLOR=255\r\nXYBOLD=1\r\n"
-      "SOUND=1\r\nSPEED=20\r\nALLSCREENS=0\r\nHOTKEY=Ctrl+Shift+F2\r\nSTAYKEY=\r\n";
+      "SOUND=1\r\nSPEED=20\r\nALLSCREENS=0\r\nHOTKEY=Ctrl+Shift+F2\r\nSTAYKEY=\r\n"
+      "OPACITY=100\r\nOUTLINE=0\r\nOUTLINECOLOR=0\r\nGAP=0\r\nLENGTH=0\r\nAUTOHIDE=0\r\n";
   EXPECT_EQ(memory.Text(), elevenLines);
   {
     RealFile real("");

@@ -31,8 +31,9 @@
 namespace lumek::test {
 namespace {
 
-const char* const kKeys[] = {"XVISIBLE", "YVISIBLE", "WARP",       "XYCOLOR", "XYBOLD",
-                             "SOUND",    "SPEED",    "ALLSCREENS", "HOTKEY",  "STAYKEY"};
+const char* const kKeys[] = {"XVISIBLE", "YVISIBLE", "WARP",       "XYCOLOR", "XYBOLD",  "SOUND",
+                             "SPEED",    "ALLSCREENS", "HOTKEY",  "STAYKEY", "OPACITY", "OUTLINE",
+                             "OUTLINECOLOR", "GAP", "LENGTH", "AUTOHIDE"};
 
 // Deterministic, so a failing case number names the same file on every run.
 class Generator {
@@ -160,7 +161,10 @@ std::string Described(const LumekSettings& settings) {
          std::to_string(settings.warp) + " colour " + std::to_string(settings.color) + " bold " +
          std::to_string(settings.thickness) + " sound " + std::to_string(settings.sound) + " speed " +
          std::to_string(settings.period) + " all " + std::to_string(settings.allScreens) + " hotkey " +
-         WideToUtf8(HotkeyText(settings.hotkey)) + " stay " + WideToUtf8(HotkeyText(settings.stayKey));
+         WideToUtf8(HotkeyText(settings.hotkey)) + " stay " + WideToUtf8(HotkeyText(settings.stayKey)) +
+         " opacity " + std::to_string(settings.opacity) + " outline " + std::to_string(settings.outline) + "/" +
+         std::to_string(settings.outlineColor) + " gap " + std::to_string(settings.gap) + " length " +
+         std::to_string(settings.length) + " autohide " + std::to_string(settings.autoHide);
 }
 
 // The widgets show the options the form holds, each exactly.
@@ -173,8 +177,11 @@ void CheckWidgetsShow(TMainForm1& form, const LumekSettings& held) {
   EXPECT_EQ(form.Timer3->Enabled(), held.warp);
   EXPECT_EQ(XForm1->Color(), held.color);
   EXPECT_EQ(YForm1->Color(), held.color);
-  EXPECT_EQ(XForm1->Width(), held.thickness);
-  EXPECT_EQ(YForm1->Height(), held.thickness);
+  EXPECT_EQ(XForm1->Width(), held.thickness + 2 * held.outline);
+  EXPECT_EQ(YForm1->Height(), held.thickness + 2 * held.outline);
+  const LineLook look{held.opacity, held.outline, held.outlineColor, held.gap > 0};
+  EXPECT_EQ(XForm1->Look(), look);
+  EXPECT_EQ(YForm1->Look(), look);
   EXPECT_EQ(form.N1->Checked(), held.sound);
   EXPECT_EQ(form.Timer2->Enabled(), held.sound);
   EXPECT_EQ(form.Timer1->Interval(), held.period);

@@ -18,7 +18,8 @@ namespace {
 
 constexpr char kUnchangedPass[] =
     "[SET]\r\nXVISIBLE=1\r\nYVISIBLE=1\r\nWARP=0\r\nXYCOLOR=255\r\nXYBOLD=1\r\nSOUND=1\r\nSPEED=20\r\nALLSCREENS=0\r\n"
-    "HOTKEY=Ctrl+Shift+F2\r\nSTAYKEY=\r\n";
+    "HOTKEY=Ctrl+Shift+F2\r\nSTAYKEY=\r\n"
+    "OPACITY=100\r\nOUTLINE=0\r\nOUTLINECOLOR=0\r\nGAP=0\r\nLENGTH=0\r\nAUTOHIDE=0\r\n";
 
 // The option state as one line, so a table row states all of it at once.
 std::string StateOf(TMainForm1& f) {
@@ -39,7 +40,9 @@ constexpr char kStoredState[] =
 std::string WritePass(const std::string& keptKey, const std::string& keptValue) {
   static const char* kPass[][2] = {{"XVISIBLE", "1"}, {"YVISIBLE", "1"}, {"WARP", "0"},  {"XYCOLOR", "255"},
                                    {"XYBOLD", "1"},   {"SOUND", "1"},    {"SPEED", "20"}, {"ALLSCREENS", "0"},
-                                   {"HOTKEY", "Ctrl+Shift+F2"}, {"STAYKEY", ""}};
+                                   {"HOTKEY", "Ctrl+Shift+F2"}, {"STAYKEY", ""}, {"OPACITY", "100"},
+                                   {"OUTLINE", "0"}, {"OUTLINECOLOR", "0"}, {"GAP", "0"}, {"LENGTH", "0"},
+                                   {"AUTOHIDE", "0"}};
   std::string text = "[SET]\r\n";
   if (!keptKey.empty()) text += keptKey + "=" + keptValue + "\r\n";
   for (const auto& [key, value] : kPass) {
@@ -267,6 +270,9 @@ const std::vector<std::string> kReadPassCalls = {
     "GetPrivateProfileStringW(SET, XYBOLD)",   "GetPrivateProfileStringW(SET, SOUND)",
     "GetPrivateProfileStringW(SET, SPEED)",    "GetPrivateProfileStringW(SET, ALLSCREENS)",
     "GetPrivateProfileStringW(SET, HOTKEY)",   "GetPrivateProfileStringW(SET, STAYKEY)",
+    "GetPrivateProfileStringW(SET, OPACITY)",  "GetPrivateProfileStringW(SET, OUTLINE)",
+    "GetPrivateProfileStringW(SET, OUTLINECOLOR)", "GetPrivateProfileStringW(SET, GAP)",
+    "GetPrivateProfileStringW(SET, LENGTH)",   "GetPrivateProfileStringW(SET, AUTOHIDE)",
     "WritePrivateProfileStringW(null, null, null)",
 };
 // The write pass of the stored state, with its thickness as given.
@@ -277,6 +283,9 @@ std::vector<std::string> WritePassCalls(const std::string& bold) {
           "WritePrivateProfileStringW(SET, SOUND, 1)",    "WritePrivateProfileStringW(SET, SPEED, 20)",
           "WritePrivateProfileStringW(SET, ALLSCREENS, 0)",
           "WritePrivateProfileStringW(SET, HOTKEY, Ctrl+Shift+F2)", "WritePrivateProfileStringW(SET, STAYKEY, )",
+          "WritePrivateProfileStringW(SET, OPACITY, 100)", "WritePrivateProfileStringW(SET, OUTLINE, 0)",
+          "WritePrivateProfileStringW(SET, OUTLINECOLOR, 0)", "WritePrivateProfileStringW(SET, GAP, 0)",
+          "WritePrivateProfileStringW(SET, LENGTH, 0)",   "WritePrivateProfileStringW(SET, AUTOHIDE, 0)",
           "WritePrivateProfileStringW(null, null, null)"};
 }
 

@@ -153,13 +153,13 @@ e2e_lumek_pid() {
 }
 
 # The settings file in the form Lumek writes it after a close with these values
-# (the eighth, ALLSCREENS, is 0 when not given; the hotkeys are the defaults).
+# (the eighth, ALLSCREENS, is 0 when not given; the hotkeys and the lines' look are the defaults).
 e2e_settings_text() {
   printf '[SET]\r\nXVISIBLE=%s\r\nYVISIBLE=%s\r\nWARP=%s\r\nXYCOLOR=%s\r\nXYBOLD=%s\r\nSOUND=%s\r\nSPEED=%s\r\nALLSCREENS=%s\r\n%s' \
     "$1" "$2" "$3" "$4" "$5" "$6" "$7" "${8:-0}" "$E2E_DEFAULT_HOTKEYS"
 }
-# The hotkey lines Lumek writes after the others when the file set none.
-E2E_DEFAULT_HOTKEYS=$'HOTKEY=Ctrl+Shift+F2\r\nSTAYKEY=\r\n'
+# The hotkey and line-look lines Lumek writes after the others when the file set none.
+E2E_DEFAULT_HOTKEYS=$'HOTKEY=Ctrl+Shift+F2\r\nSTAYKEY=\r\n'$'OPACITY=100\r\nOUTLINE=0\r\nOUTLINECOLOR=0\r\nGAP=0\r\nLENGTH=0\r\nAUTOHIDE=0\r\n'
 
 # Compares LUMEK.ini byte for byte with e2e_settings_text of the arguments.
 e2e_check_settings() {

@@ -20,7 +20,7 @@ wine "$E2E_CTL" close
 e2e_wait_exit
 [ "$E2E_EXIT" = "0" ] && e2e_pass "exit code 0" || e2e_fail "exit code $E2E_EXIT"
 # Written in place: the keys read kept where they were, the rest after them.
-if cmp -s <(printf '[SET]\r\nXYBOLD=3\r\nSPEED=180\r\nXVISIBLE=1\r\nYVISIBLE=0\r\nWARP=0\r\nXYCOLOR=255\r\nSOUND=1\r\nALLSCREENS=0\r\nHOTKEY=Ctrl+Shift+F2\r\nSTAYKEY=\r\n') "$LONG_DIR/LUMEK.ini"; then
+if cmp -s <(printf '[SET]\r\nXYBOLD=3\r\nSPEED=180\r\nXVISIBLE=1\r\nYVISIBLE=0\r\nWARP=0\r\nXYCOLOR=255\r\nSOUND=1\r\nALLSCREENS=0\r\nHOTKEY=Ctrl+Shift+F2\r\nSTAYKEY=\r\nOPACITY=100\r\nOUTLINE=0\r\nOUTLINECOLOR=0\r\nGAP=0\r\nLENGTH=0\r\nAUTOHIDE=0\r\n') "$LONG_DIR/LUMEK.ini"; then
   e2e_pass "LUMEK.ini holds the values read and the horizontal line switched off"
 else
   e2e_fail "LUMEK.ini: $(od -c "$LONG_DIR/LUMEK.ini" 2>&1 | head -8 | tr '\n' ' ')"

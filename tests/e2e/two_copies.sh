@@ -13,7 +13,7 @@ START_TEXT='[SET]\r\nXYBOLD=2\r\n'
 
 # What Lumek writes over that file: the key it held keeps its place at the top.
 expected_settings_text() {
-  printf '[SET]\r\nXYBOLD=2\r\nXVISIBLE=1\r\nYVISIBLE=1\r\nWARP=0\r\nXYCOLOR=255\r\nSOUND=1\r\nSPEED=20\r\nALLSCREENS=0\r\nHOTKEY=Ctrl+Shift+F2\r\nSTAYKEY=\r\n'
+  printf '[SET]\r\nXYBOLD=2\r\nXVISIBLE=1\r\nYVISIBLE=1\r\nWARP=0\r\nXYCOLOR=255\r\nSOUND=1\r\nSPEED=20\r\nALLSCREENS=0\r\nHOTKEY=Ctrl+Shift+F2\r\nSTAYKEY=\r\nOPACITY=100\r\nOUTLINE=0\r\nOUTLINECOLOR=0\r\nGAP=0\r\nLENGTH=0\r\nAUTOHIDE=0\r\n'
 }
 
 printf "$START_TEXT" > "$E2E_DIR/LUMEK.ini"

@@ -45,7 +45,7 @@ wine "$E2E_CTL" close
 e2e_wait_exit
 # The key the file held keeps its place at the top; the others follow in writing order.
 settings_with_bold() {
-  printf '[SET]\r\nXYBOLD=%s\r\nXVISIBLE=1\r\nYVISIBLE=1\r\nWARP=0\r\nXYCOLOR=255\r\nSOUND=1\r\nSPEED=20\r\nALLSCREENS=0\r\nHOTKEY=Ctrl+Shift+F2\r\nSTAYKEY=\r\n' "$1"
+  printf '[SET]\r\nXYBOLD=%s\r\nXVISIBLE=1\r\nYVISIBLE=1\r\nWARP=0\r\nXYCOLOR=255\r\nSOUND=1\r\nSPEED=20\r\nALLSCREENS=0\r\nHOTKEY=Ctrl+Shift+F2\r\nSTAYKEY=\r\nOPACITY=100\r\nOUTLINE=0\r\nOUTLINECOLOR=0\r\nGAP=0\r\nLENGTH=0\r\nAUTOHIDE=0\r\n' "$1"
 }
 cmp -s <(settings_with_bold 3) "$folder/LUMEK.ini" && e2e_pass "written at exit" ||
   e2e_fail "LUMEK.ini after exit: $(od -c "$folder/LUMEK.ini" | head -4 | tr '\n' ' ')"
