@@ -3,6 +3,7 @@
 #include <atomic>
 
 #include "app/CoverLook.h"
+#include "app/CrosshairRules.h"
 #include "app/LineWindow.h"
 #include "app/Mainwindow1.h"
 #include "app/ScreenGeometry.h"
@@ -22,6 +23,9 @@ struct RestingView {
   std::atomic<bool> shown[2] = {};
   // Lines that stay put have no work in a pointer's move.
   std::atomic<bool> stayPut{false};
+  // Auto-hide is on, and whether the pointer was hidden at the last tick.
+  std::atomic<bool> autoHide{false};
+  std::atomic<bool> pointerHidden{false};
   const DWORD process = ::GetCurrentProcessId();
 };
 
@@ -32,10 +36,25 @@ int64_t PackedPoint(ScreenPoint point) {
                               static_cast<uint32_t>(point.y));
 }
 
+// Thread-agnostic: the resting ticks ask it from the timer's worker.
+bool PointerHiddenNow() {
+  CURSORINFO info{};
+  info.cbSize = sizeof info;
+  return Platform().GetCursorInfo(&info) && PointerHidden(info);
+}
+
+LineLook LookOf(const LumekSettings& settings) {
+  return LineLook{settings.opacity, settings.outline, settings.outlineColor, settings.gap > 0};
+}
+
+LineCuts CutsOf(const LumekSettings& settings) { return LineCuts{settings.outline, settings.gap, settings.length}; }
+
 // On Timer1's worker, for a tick at the resting pace: true when the tick has
-// work for the user-interface thread, that is a line shown or hidden since, a
-// pointer that moved while a line shows, or a window come over a shown line.
+// work for the user-interface thread, that is a pointer hidden or shown again
+// for auto-hide, a line shown or hidden since, a pointer that moved while a
+// line shows, or a window come over a shown line.
 bool RestingTickHasWork(const RestingView& view) {
+  if (view.autoHide.load() && PointerHiddenNow() != view.pointerHidden.load()) return true;
   const OwnWindows own{view.form.load(), {view.lines[0].load(), view.lines[1].load()}};
   bool shown[2] = {};
   for (int i = 0; i < 2; ++i) {
@@ -76,6 +95,7 @@ void LineTracking::Tick() {
     Platform().GetCursorPos(&pointer);
     input.pointer = ScreenPoint{pointer.x, pointer.y};
   }
+  FollowPointerVisibility();
   const TrackingStep step = PlanTrackingTick(input);
   state_ = step.next;
   if (step.placeLines) PlaceLines(input.pointer);
@@ -117,8 +137,17 @@ void LineTracking::PublishForRestingTicks() {
   view.form.store(form_.WindowHandle());
   view.lines[0].store(XForm1->WindowHandle());
   view.lines[1].store(YForm1->WindowHandle());
-  view.shown[0].store(XForm1->Visible());
-  view.shown[1].store(YForm1->Visible());
+  view.shown[0].store(XForm1->OnScreen());
+  view.shown[1].store(YForm1->OnScreen());
+}
+
+void LineTracking::FollowPointerVisibility() {
+  const bool autoHide = form_.Settings().autoHide;
+  const bool hidden = autoHide && PointerHiddenNow();
+  XForm1->SetAside(hidden);
+  YForm1->SetAside(hidden);
+  restingView_->autoHide.store(autoHide);
+  restingView_->pointerHidden.store(hidden);
 }
 
 // Raw input rather than a low-level mouse hook: its notices wait in the queue
@@ -136,23 +165,35 @@ void LineTracking::WatchPointerMoves(bool watch) {
 
 bool LineTracking::LinesCovered() const {
   const OwnWindows own{form_.WindowHandle(), {XForm1->WindowHandle(), YForm1->WindowHandle()}};
-  const bool shown[] = {XForm1->Visible(), YForm1->Visible()};
+  const bool shown[] = {XForm1->OnScreen(), YForm1->OnScreen()};
   return ForeignWindowAboveLines(own, shown, restingView_->process);
 }
 
 void LineTracking::RaiseLines() {
-  for (TForm* line : {static_cast<TForm*>(XForm1), static_cast<TForm*>(YForm1)}) {
-    Platform().SetWindowPos(line->WindowHandle(), HWND_TOPMOST, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+  for (TLineForm* line : {XForm1, YForm1}) {
+    for (TForm* window : {static_cast<TForm*>(line), static_cast<TForm*>(line->Beyond())}) {
+      if (!window) continue;
+      Platform().SetWindowPos(window->WindowHandle(), HWND_TOPMOST, 0, 0, 0, 0,
+                              SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+    }
   }
 }
 
 void LineTracking::PlaceLines(ScreenPoint pointer) {
-  // A line that keeps its place and length makes no platform call.
-  CrosshairLines lines =
-      LinesAt(Screen->Monitors(), pointer, XForm1->Width(), YForm1->Height(), form_.Settings().allScreens);
-  XForm1->MoveResize(lines.vertical.left, lines.vertical.top, lines.vertical.Width(), lines.vertical.Height());
-  YForm1->MoveResize(lines.horizontal.left, lines.horizontal.top, lines.horizontal.Width(),
-                     lines.horizontal.Height());
+  const LumekSettings& settings = form_.Settings();
+  const CrosshairLines lines = LinesAt(Screen->Monitors(), pointer, settings.thickness, settings.thickness,
+                                       settings.allScreens, CutsOf(settings));
+  // Every window of the crosshair in one batch, so that they show in the same
+  // frame; a window that keeps its place and length makes no call.
+  TFormMoves moves;
+  XForm1->Place(moves, lines.vertical, lines.verticalBeyond);
+  YForm1->Place(moves, lines.horizontal, lines.horizontalBeyond);
+}
+
+void LineTracking::ShowLook() {
+  const LineLook look = LookOf(form_.Settings());
+  XForm1->SetLook(look);
+  YForm1->SetLook(look);
 }
 
 }  // namespace lumek

@@ -24,6 +24,8 @@ class LineTracking {
   void Tick();
   // Sizes and places both lines for the pointer on the current monitor layout.
   void PlaceLines(ScreenPoint pointer);
+  // Gives both lines the look the settings ask for (opacity, outline, a gap's second window).
+  void ShowLook();
   // The pointer moved: tracking leaves its rest and ticks at once.
   void Wake();
   bool Resting() const;
@@ -43,6 +45,8 @@ class LineTracking {
   // Puts both lines back at the top of the topmost band, without activating them.
   void RaiseLines();
   void ReassertTop();
+  // With auto-hide on, sets the lines aside while the pointer is hidden.
+  void FollowPointerVisibility();
 
   TMainForm1& form_;
   TrackingState state_;

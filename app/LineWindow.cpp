@@ -4,6 +4,7 @@
 #include <utility>
 
 #include "framework/FormReader.h"
+#include "framework/Platform.h"
 
 namespace lumek {
 
@@ -45,6 +46,7 @@ void TLineForm::SetLook(const LineLook& look) {
     beyond_ = new TLineForm(this, resourceName_, className_, direction_);
     // Shown before its first placing, it takes no room until then.
     beyond_->MoveResize(0, 0, 0, 0);
+    beyond_->SetAside(aside_);
   }
   if (beyond_) {
     LineLook piece = look;
@@ -59,7 +61,16 @@ void TLineForm::Place(TFormMoves& moves, const ScreenRect& piece, const ScreenRe
   if (beyond_) moves.MoveResize(*beyond_, beyond.left, beyond.top, beyond.Width(), beyond.Height());
 }
 
+void TLineForm::SetAside(bool aside) {
+  if (aside == aside_) return;
+  aside_ = aside;
+  if (HandleAllocated() && Visible()) Platform().ShowWindow(WindowHandle(), aside ? SW_HIDE : SW_SHOWNA);
+  if (beyond_) beyond_->SetAside(aside);
+}
+
 void TLineForm::AppearanceChanged() {
+  // Shown while aside, it steps out of the way again before anything is drawn.
+  if (aside_ && HandleAllocated() && ::IsWindowVisible(WindowHandle())) Platform().ShowWindow(WindowHandle(), SW_HIDE);
   if (!beyond_) return;
   beyond_->SetColor(Color());
   const bool shown = Visible() && look_.split;

@@ -41,6 +41,11 @@ class TLineForm : public TForm {
   void Place(TFormMoves& moves, const ScreenRect& piece, const ScreenRect& beyond);
   // The window of the piece beyond the gap; null until a look first splits the line.
   TLineForm* Beyond() const { return beyond_; }
+  // Steps out of the way and back without touching Visible, which stays the
+  // user's: a line set aside shows nothing until it is no longer aside.
+  void SetAside(bool aside);
+  // Whether the line is on the screen: shown and not aside.
+  bool OnScreen() const { return Visible() && !aside_; }
 
  protected:
   // Never activated and never in the way of the pointer: every pixel hands
@@ -60,6 +65,7 @@ class TLineForm : public TForm {
   UniqueGdiObject outlineBrush_;
   // Owned as a component of this line.
   TLineForm* beyond_ = nullptr;
+  bool aside_ = false;
 };
 
 // The vertical line.

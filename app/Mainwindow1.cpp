@@ -149,8 +149,10 @@ void TMainForm1::ChangeSettings(const LumekSettings& next) {
   const LumekSettings shown = settings_;
   settings_ = next;
   ShowChangedSettings(shown);
-  // Lines that show follow a new span now, even while the pointer rests.
-  if (next.allScreens != shown.allScreens && (XForm1->Visible() || YForm1->Visible())) PlaceLinesAtPointer();
+  // Lines that show follow a new span, cut or width now, even while the pointer rests.
+  const bool placeChanged = next.allScreens != shown.allScreens || next.outline != shown.outline ||
+                            next.gap != shown.gap || next.length != shown.length;
+  if (placeChanged && (XForm1->Visible() || YForm1->Visible())) PlaceLinesAtPointer();
 }
 
 void TMainForm1::ShowChangedSettings(const LumekSettings& shown) {
@@ -164,10 +166,15 @@ void TMainForm1::ShowChangedSettings(const LumekSettings& shown) {
     XForm1->SetColor(now.color);
     YForm1->SetColor(now.color);
   }
-  if (now.thickness != shown.thickness) {
-    MarkThickness(*this, now.thickness);
-    XForm1->SetWidth(now.thickness);
-    YForm1->SetHeight(now.thickness);
+  if (now.thickness != shown.thickness) MarkThickness(*this, now.thickness);
+  if (now.thickness != shown.thickness || now.outline != shown.outline) {
+    // The outline lies on both sides of the core, inside the line's window.
+    XForm1->SetWidth(now.thickness + 2 * now.outline);
+    YForm1->SetHeight(now.thickness + 2 * now.outline);
+  }
+  if (now.opacity != shown.opacity || now.outline != shown.outline || now.outlineColor != shown.outlineColor ||
+      (now.gap > 0) != (shown.gap > 0)) {
+    tracking_->ShowLook();
   }
   if (now.sound != shown.sound) ShowSwitch(N1, Timer2, now.sound);
   if (now.period != shown.period) {

@@ -57,8 +57,10 @@ TEST(TrackingTick, LinesStartOnePixelRightOfAndBelowThePointer) {
     const std::string x = std::to_string(row.pointer.x + 1), y = std::to_string(row.pointer.y + 1);
     const std::string t = std::to_string(thickness);
     std::vector<std::string> expected = {
-        "SetWindowPos(XForm1, HWND_TOP, " + x + ", 0, " + t + ", 1080, 0x14)",
-        "SetWindowPos(YForm1, HWND_TOP, 0, " + y + ", 1920, " + t + ", 0x14)",
+        "BeginDeferWindowPos(2)",
+        "DeferWindowPos(XForm1, HWND_TOP, " + x + ", 0, " + t + ", 1080, 0x14)",
+        "DeferWindowPos(YForm1, HWND_TOP, 0, " + y + ", 1920, " + t + ", 0x14)",
+        "EndDeferWindowPos()",
         "SetWindowPos(MainForm1, HWND_TOPMOST, 0, 0, 0, 0, 0x13)",
     };
     EXPECT_EQ(app.Recorder().Calls(), expected) << ShowSequences(app.Recorder().Calls(), expected);
@@ -223,8 +225,10 @@ TEST(TrackingTick, LinesSpanThePointersMonitorAndFollowADisplayChange) {
   }
   expected = {
       "EnumDisplayMonitors()",
-      "SetWindowPos(XForm1, HWND_TOP, 2501, 0, 1, 1200, 0x14)",
-      "SetWindowPos(YForm1, HWND_TOP, 1920, 901, 1280, 1, 0x14)",
+      "BeginDeferWindowPos(2)",
+      "DeferWindowPos(XForm1, HWND_TOP, 2501, 0, 1, 1200, 0x14)",
+      "DeferWindowPos(YForm1, HWND_TOP, 1920, 901, 1280, 1, 0x14)",
+      "EndDeferWindowPos()",
       "SetWindowPos(MainForm1, HWND_TOPMOST, 0, 0, 0, 0, 0x13)",
   };
   EXPECT_EQ(tick(2500, 900), expected) << ShowSequences(app.Recorder().Calls(), expected);
@@ -236,8 +240,10 @@ TEST(TrackingTick, LinesSpanThePointersMonitorAndFollowADisplayChange) {
 
   // Back on the primary: the primary's lengths again, without another read.
   expected = {
-      "SetWindowPos(XForm1, HWND_TOP, 101, 0, 1, 1080, 0x14)",
-      "SetWindowPos(YForm1, HWND_TOP, 0, 101, 1920, 1, 0x14)",
+      "BeginDeferWindowPos(2)",
+      "DeferWindowPos(XForm1, HWND_TOP, 101, 0, 1, 1080, 0x14)",
+      "DeferWindowPos(YForm1, HWND_TOP, 0, 101, 1920, 1, 0x14)",
+      "EndDeferWindowPos()",
       "SetWindowPos(MainForm1, HWND_TOPMOST, 0, 0, 0, 0, 0x13)",
   };
   EXPECT_EQ(tick(100, 100), expected) << ShowSequences(app.Recorder().Calls(), expected);
@@ -248,8 +254,10 @@ TEST(TrackingTick, LinesSpanThePointersMonitorAndFollowADisplayChange) {
   form.N24Click(form.N24);
   EXPECT_TRUE(form.N24->Checked());
   expected = {
-      "SetWindowPos(XForm1, HWND_TOP, 101, 0, 1, 1200, 0x14)",
-      "SetWindowPos(YForm1, HWND_TOP, 0, 101, 3200, 1, 0x14)",
+      "BeginDeferWindowPos(2)",
+      "DeferWindowPos(XForm1, HWND_TOP, 101, 0, 1, 1200, 0x14)",
+      "DeferWindowPos(YForm1, HWND_TOP, 0, 101, 3200, 1, 0x14)",
+      "EndDeferWindowPos()",
   };
   EXPECT_EQ(app.Recorder().Calls(), expected) << ShowSequences(app.Recorder().Calls(), expected);
 }
@@ -309,8 +317,10 @@ TEST(DisplayCheck, ADesktopChangedWithOrWithoutAMessageIsReadOnceAndFollowedAtRe
        {{0, 0, 1024, 768}},
        false,
        {500, 300},
-       {"SetWindowPos(XForm1, HWND_TOP, 501, 0, 1, 768, 0x14)",
-        "SetWindowPos(YForm1, HWND_TOP, 0, 301, 1024, 1, 0x14)"},
+       {"BeginDeferWindowPos(2)",
+        "DeferWindowPos(XForm1, HWND_TOP, 501, 0, 1, 768, 0x14)",
+        "DeferWindowPos(YForm1, HWND_TOP, 0, 301, 1024, 1, 0x14)",
+        "EndDeferWindowPos()"},
        {512, 384},
        {1023, 300},
        {"SetCursorPos(0, 300)"}},
@@ -329,8 +339,10 @@ TEST(DisplayCheck, ADesktopChangedWithOrWithoutAMessageIsReadOnceAndFollowedAtRe
        {{0, 0, 1000, 800}, {1000, 0, 2000, 400}},
        false,
        {1500, 300},
-       {"SetWindowPos(XForm1, HWND_TOP, 1501, 0, 1, 400, 0x14)",
-        "SetWindowPos(YForm1, HWND_TOP, 1000, 301, 1000, 1, 0x14)"},
+       {"BeginDeferWindowPos(2)",
+        "DeferWindowPos(XForm1, HWND_TOP, 1501, 0, 1, 400, 0x14)",
+        "DeferWindowPos(YForm1, HWND_TOP, 1000, 301, 1000, 1, 0x14)",
+        "EndDeferWindowPos()"},
        {500, 400},
        {1999, 300},
        {"SetCursorPos(0, 300)"}},
@@ -403,7 +415,10 @@ TEST(TrackingTick, AtRestNothingIsCalledAndACoveringTopmostWindowIsRaisedOverOnc
   auto windowCalls = [&] {
     std::vector<std::string> calls;
     for (const std::string& call : app.Recorder().Calls()) {
-      if (call.rfind("SetWindowPos", 0) == 0 || call.rfind("ShowWindow", 0) == 0) calls.push_back(call);
+      if (call.rfind("SetWindowPos", 0) == 0 || call.rfind("ShowWindow", 0) == 0 ||
+          call.find("DeferWindowPos", 0) != std::string::npos) {
+        calls.push_back(call);
+      }
     }
     return calls;
   };
@@ -430,8 +445,10 @@ TEST(TrackingTick, AtRestNothingIsCalledAndACoveringTopmostWindowIsRaisedOverOnc
   app.Recorder().Clear();
   form.Timer1Timer(form.Timer1);
   const std::vector<std::string> moved = {
-      "SetWindowPos(XForm1, HWND_TOP, 421, 0, 1, 1080, 0x14)",
-      "SetWindowPos(YForm1, HWND_TOP, 0, 311, 1920, 1, 0x14)",
+      "BeginDeferWindowPos(2)",
+      "DeferWindowPos(XForm1, HWND_TOP, 421, 0, 1, 1080, 0x14)",
+      "DeferWindowPos(YForm1, HWND_TOP, 0, 311, 1920, 1, 0x14)",
+      "EndDeferWindowPos()",
       "SetWindowPos(MainForm1, HWND_TOPMOST, 0, 0, 0, 0, 0x13)",
   };
   std::vector<std::string> calls = windowCalls();
@@ -541,8 +558,10 @@ TEST(TrackingTick, RestsAfterASecondStillAndEveryKindOfMoveWakesIt) {
   form.Timer1Timer(form.Timer1);
   std::vector<std::string> expected = unwatch;
   expected.insert(expected.end(), {
-                                      "SetWindowPos(XForm1, HWND_TOP, 421, 0, 1, 1080, 0x14)",
-                                      "SetWindowPos(YForm1, HWND_TOP, 0, 311, 1920, 1, 0x14)",
+                                      "BeginDeferWindowPos(2)",
+                                      "DeferWindowPos(XForm1, HWND_TOP, 421, 0, 1, 1080, 0x14)",
+                                      "DeferWindowPos(YForm1, HWND_TOP, 0, 311, 1920, 1, 0x14)",
+                                      "EndDeferWindowPos()",
                                       "SetWindowPos(MainForm1, HWND_TOPMOST, 0, 0, 0, 0, 0x13)",
                                   });
   EXPECT_EQ(app.Recorder().Calls(), expected) << ShowSequences(app.Recorder().Calls(), expected);
@@ -712,8 +731,8 @@ TEST(TrackingTick, ARestingWorkerHandsOverOnlyWhatNeedsTheLinesAndTheFirstTickPl
   EXPECT_TRUE(PumpUntil([&] { return !form.TrackingAtRest(); }, 1000));
   EXPECT_EQ(XForm1->Left(), 421);
   EXPECT_EQ(YForm1->Top(), 311);
-  std::vector<std::string> placed = app.Recorder().CallsStartingWith("SetWindowPos(XForm1, HWND_TOP,");
-  EXPECT_EQ(placed, std::vector<std::string>{"SetWindowPos(XForm1, HWND_TOP, 421, 0, 1, 1080, 0x14)"});
+  std::vector<std::string> placed = app.Recorder().CallsStartingWith("DeferWindowPos(XForm1, HWND_TOP,");
+  EXPECT_EQ(placed, std::vector<std::string>{"DeferWindowPos(XForm1, HWND_TOP, 421, 0, 1, 1080, 0x14)"});
 
   // A cover the worker found: handed over and raised within a resting tick, and the rest goes on.
   restFully();
