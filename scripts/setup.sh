@@ -15,6 +15,8 @@ packages=(
   # A desktop has a window manager; Wine sees several monitors only through
   # the X server's Xinerama or RandR and only with the 32-bit client libraries.
   openbox x11-xserver-utils xserver-xephyr libxrandr2:i386 libxinerama1:i386
+  # A compositing manager, started by the one test that looks at the lines' opacity.
+  xcompmgr
 )
 
 missing=()

@@ -28,11 +28,12 @@
 //                                       print "shown", keep it, then print "focus kept" or "focus changed";
 //                                       an unmanaged one has no system menu, so Wine keeps it from the
 //                                       window manager, as on-screen displays and overlays are
-//   lumekctl pad X Y W H SECONDS        a window of the user's there that takes the foreground and prints
+//   lumekctl pad X Y W H SECONDS [FLAG] a window of the user's there that takes the foreground and prints
 //                                       "ready", then a line per event until SECONDS pass: "char C" per
 //                                       typed character, "click X Y" per left press, "foreground CLASS"
 //                                       whenever another window becomes the foreground, "back" when
-//                                       it has it again
+//                                       it has it again; with FLAG (a file path), it hides the pointer
+//                                       over itself while that file exists ("pointer hidden", "pointer shown")
 //   lumekctl version EXE                print each language block EXE's version lists, "BLOCK FileVersion
 //                                       ProductVersion", then "fixed A.B.C.D" (the numeric version)
 //   lumekctl taskbar-watch SECONDS FILE for SECONDS, write to FILE "taskbar" once the desktop's taskbar is found,
@@ -222,8 +223,15 @@ void PrintLine(const char* format, ...) {
   std::fflush(stdout);
 }
 
+// The pad hides the pointer over its window while this holds, as a text editor does while one types.
+bool padHidesPointer = false;
+
 LRESULT CALLBACK PadProcedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
   switch (message) {
+    case WM_SETCURSOR:
+      if (!padHidesPointer || LOWORD(lParam) != HTCLIENT) return ::DefWindowProcA(window, message, wParam, lParam);
+      ::SetCursor(nullptr);
+      return TRUE;
     case WM_CHAR:
       PrintLine("char %c\n", static_cast<char>(wParam));
       return 0;
@@ -236,8 +244,9 @@ LRESULT CALLBACK PadProcedure(HWND window, UINT message, WPARAM wParam, LPARAM l
 }
 
 // The user's own window, an ordinary one at the front, that notes every key,
-// click and change of the foreground it is given.
-int Pad(int x, int y, int width, int height, double seconds) {
+// click and change of the foreground it is given. With `hideFlag`, once ready
+// it hides the pointer over itself while that file exists.
+int Pad(int x, int y, int width, int height, double seconds, const char* hideFlag = nullptr) {
   WNDCLASSA windowClass{};
   windowClass.lpfnWndProc = PadProcedure;
   windowClass.hInstance = ::GetModuleHandleA(nullptr);
@@ -284,6 +293,12 @@ int Pad(int x, int y, int width, int height, double seconds) {
         PrintLine("ready\n");
       }
       continue;
+    }
+    const bool hide = hideFlag && ::GetFileAttributesA(hideFlag) != INVALID_FILE_ATTRIBUTES;
+    if (hide != padHidesPointer) {
+      padHidesPointer = hide;
+      ::SetCursor(hide ? nullptr : ::LoadCursorW(nullptr, IDC_ARROW));
+      PrintLine(hide ? "pointer hidden\n" : "pointer shown\n");
     }
     if (foreground == noted) continue;
     noted = foreground;
@@ -455,7 +470,7 @@ int PrintIcons(const char* exe) {
 
 int main(int argc, char** argv) {
   if (argc < 2) {
-    std::fprintf(stderr, "usage: lumekctl close|wait-count N S|taskbar-created|tray-notify MSG...|wait-app S|wait-gone S|settled S|hold FILE S|hold-turn FILE S RELEASE|box-text|box-ok|monitors|cover X Y W H S [unmanaged]|pad X Y W H S|version EXE|icons EXE|taskbar-watch S FILE\n");
+    std::fprintf(stderr, "usage: lumekctl close|wait-count N S|taskbar-created|tray-notify MSG...|wait-app S|wait-gone S|settled S|hold FILE S|hold-turn FILE S RELEASE|box-text|box-ok|monitors|cover X Y W H S [unmanaged]|pad X Y W H S [FLAG]|version EXE|icons EXE|taskbar-watch S FILE\n");
     return 2;
   }
   const char* command = argv[1];
@@ -504,7 +519,8 @@ int main(int argc, char** argv) {
                  managed);
   }
   if (std::strcmp(command, "pad") == 0 && argc >= 7) {
-    return Pad(std::atoi(argv[2]), std::atoi(argv[3]), std::atoi(argv[4]), std::atoi(argv[5]), std::atof(argv[6]));
+    return Pad(std::atoi(argv[2]), std::atoi(argv[3]), std::atoi(argv[4]), std::atoi(argv[5]), std::atof(argv[6]),
+               argc >= 8 ? argv[7] : nullptr);
   }
   if (std::strcmp(command, "monitors") == 0) {
     ::EnumDisplayMonitors(nullptr, nullptr, PrintMonitor, 0);
