@@ -8,9 +8,11 @@
 #include <cstdio>
 #include <functional>
 #include <memory>
+#include <tuple>
 #include <vector>
 
 #include "app/LineWindow.h"
+#include "app/LumekSettings.h"
 #include "app/Mainwindow1.h"
 #include "app/ScreenGeometry.h"
 #include "bench/Sections.h"
@@ -184,14 +186,37 @@ void TrackingTickSection() {
   const TickFigures moving = rows.back();
   double workerAllocations = AllocationsPerWorkerTick(*form);
   Platform() = saved;
+  // The same ticks with every look option on, in the same run: half opacity,
+  // an outline, a gap (four windows), a length, and auto-hide asking the
+  // pointer's state at every tick.
+  LumekSettings everyOption = form->Settings();
+  everyOption.opacity = 50;
+  everyOption.outline = 1;
+  everyOption.outlineColor = 0x00FFFFFF;
+  everyOption.gap = 30;
+  everyOption.length = 300;
+  everyOption.autoHide = true;
+  form->ChangeSettings(everyOption);
+  PumpPending();
+  rows.push_back(MeasureTicks("Timer1Timer, still, every option on", *form));
+  const TickFigures stillAll = rows.back();
+  Platform().GetCursorPos = MovingCursorPos;
+  rows.push_back(MeasureTicks("Timer1Timer, moving, every option on", *form));
+  const TickFigures movingAll = rows.back();
+  Platform() = saved;
+  rows.push_back(MeasureCall("GetCursorInfo", [] {
+    CURSORINFO info{};
+    info.cbSize = sizeof info;
+    Platform().GetCursorInfo(&info);
+  }));
   const GapChoices gap = MeasureGapChoices();
   rows.push_back(gap.twoWindows);
   rows.push_back(gap.region);
 
   std::printf("%d calls of TMainForm1::Timer1Timer each; cost in us\n", kTicks);
-  std::printf("%-20s %9s %9s %9s %12s\n", "call", "p50", "p99", "max", "allocs/tick");
+  std::printf("%-38s %9s %9s %9s %12s\n", "call", "p50", "p99", "max", "allocs/tick");
   for (const TickFigures& row : rows) {
-    std::printf("%-20s %9.1f %9.1f %9.1f %12.3f\n", row.name, row.p50Us, row.p99Us, row.maxUs,
+    std::printf("%-38s %9.1f %9.1f %9.1f %12.3f\n", row.name, row.p50Us, row.p99Us, row.maxUs,
                 row.allocationsPerTick);
   }
   std::printf("GetCursorPos and SetWindowPos top: the platform calls alone, as a still tick makes them\n");
@@ -200,6 +225,15 @@ void TrackingTickSection() {
               "windows, one batch) or each line one window cut by a region made anew at every move\n");
   std::printf("whole tick through Timer1's worker (pointer moving): %.2f allocations per tick\n", workerAllocations);
   std::printf("goal: p99 < 100 us, 0 allocations per tick\n");
+  // Medians: a busy phase of the shared machine moves the tails of either row alone.
+  for (const auto& [name, on, off] : {std::tuple<const char*, TickFigures, TickFigures>{"still", stillAll, rows[0]},
+                                      {"moving", movingAll, moving}}) {
+    const double ratio = on.p50Us / off.p50Us;
+    std::printf("%s, every option on / off (p50): %.2fx (goal: at most 1.3x) %s\n", name, ratio,
+                ratio <= 1.3 ? "MET" : "NOT MET");
+  }
+  std::printf("every option on: a moving tick resizes four windows instead of moving two, in one\n"
+              "DeferWindowPos batch, which Wine carries out window by window; auto-hide adds GetCursorInfo\n");
   const double slowestMs = moving.maxUs / 1000.0;
   std::printf("slowest moving tick: %.1f ms (goal: at most 50 ms) %s\n", slowestMs,
               slowestMs <= 50.0 ? "MET" : "NOT MET");
