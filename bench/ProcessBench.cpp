@@ -3,7 +3,8 @@
 // Every program is started by this exe, one after the other, in the same run.
 // bench.sh names them in LUMEK_BENCH_PACKAGE (a copy of the package folder),
 // LUMEK_BENCH_MINIMAL (a minimal window program) and LUMEK_BENCH_REFERENCE
-// (the reference program with its modes).
+// (the reference program with its modes), and LUMEK_BENCH_LUMEKCTL (the test
+// tool, whose fighter stands over the line).
 #include <windows.h>
 
 #include <cstdio>
@@ -11,6 +12,7 @@
 #include <cstring>
 #include <climits>
 #include <functional>
+#include <memory>
 #include <thread>
 #include <string>
 #include <vector>
@@ -293,18 +295,57 @@ struct CpuUse {
 constexpr DWORD kReadyLimitMs = 60000;
 // The pointer has not moved for this long when a resting window starts.
 constexpr DWORD kRestSettleMs = 2000;
-constexpr DWORD kRestMeasureMs = 60000;
 constexpr DWORD kMovingMeasureMs = 20000;
 constexpr int kRounds = 3;
 constexpr int kStartRuns = 10;
 
+// A minute at rest; LUMEK_BENCH_REST_SECONDS shortens it for a quick comparison.
+DWORD RestMeasureMs() {
+  const char* seconds = std::getenv("LUMEK_BENCH_REST_SECONDS");
+  const int chosen = seconds ? std::atoi(seconds) : 0;
+  return chosen > 0 ? static_cast<DWORD>(chosen) * 1000 : 60000;
+}
+
+// Another program's topmost window over Lumek's vertical line that puts
+// itself back on top every 50 ms (the test tool's fighter), for `seconds`.
+class Fighter {
+ public:
+  explicit Fighter(double seconds) {
+    const char* tool = std::getenv("LUMEK_BENCH_LUMEKCTL");
+    if (!tool) return;
+    STARTUPINFOA startup{};
+    startup.cb = sizeof startup;
+    PROCESS_INFORMATION info{};
+    std::string commandLine = "\"" + std::string(tool) + "\" fighter " + std::to_string(seconds) + " 0";
+    if (::CreateProcessA(tool, &commandLine[0], nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup, &info)) {
+      process_.reset(info.hProcess);
+      ::CloseHandle(info.hThread);
+    }
+  }
+  ~Fighter() {
+    if (process_ && ::WaitForSingleObject(process_.get(), 5000) != WAIT_OBJECT_0) ::TerminateProcess(process_.get(), 1);
+  }
+  Fighter(const Fighter&) = delete;
+  Fighter& operator=(const Fighter&) = delete;
+  bool Started() const { return static_cast<bool>(process_); }
+
+ private:
+  UniqueKernelHandle process_;
+};
+
 // Starts the program, parks the pointer, lets it settle and measures its CPU
-// use over `measureMs`, with the pointer still or walking.
-CpuUse MeasureCpu(const Subject& subject, bool moving, DWORD measureMs) {
+// use over `measureMs`, with the pointer still or walking, and with or
+// without a fighter over its line for the whole time.
+CpuUse MeasureCpu(const Subject& subject, bool moving, DWORD measureMs, bool fighting) {
   CpuUse use;
   RunningProgram program(subject);
   if (!program.Started() || program.WaitReady(kReadyLimitMs) < 0) return use;
   MovePointerTo(200, 200);
+  std::unique_ptr<Fighter> fighter;
+  if (fighting) {
+    fighter = std::make_unique<Fighter>((kRestSettleMs + measureMs) / 1000.0 + 1);
+    if (!fighter->Started()) return use;
+  }
   ::Sleep(kRestSettleMs);
   Servers servers;
   std::string pid = program.UnixPid();
@@ -324,9 +365,11 @@ CpuUse MeasureCpu(const Subject& subject, bool moving, DWORD measureMs) {
 
 // One subject's rounds, as per cent of one core.
 struct CpuRounds {
+  const char* name;
   const Subject* subject;
   bool moving;
   DWORD measureMs;
+  bool fighting;
   std::vector<double> own, wine, x, total;
   bool failed = false;
   void Add(const CpuUse& use) {
@@ -345,10 +388,10 @@ struct CpuRounds {
 
 void PrintCpuRow(const CpuRounds& rounds) {
   if (rounds.failed || rounds.total.empty()) {
-    std::printf("%-16s did not start, or its CPU time cannot be read\n", rounds.subject->name);
+    std::printf("%-18s did not start, or its CPU time cannot be read\n", rounds.name);
     return;
   }
-  std::printf("%-16s %8.3f %8.3f %8.3f %8.3f  %6.3f..%-6.3f\n", rounds.subject->name, Percentile(rounds.own, 0.5),
+  std::printf("%-18s %8.3f %8.3f %8.3f %8.3f  %6.3f..%-6.3f\n", rounds.name, Percentile(rounds.own, 0.5),
               Percentile(rounds.wine, 0.5), Percentile(rounds.x, 0.5), rounds.Median(),
               Percentile(rounds.total, 0.0), Percentile(rounds.total, 1.0));
 }
@@ -402,42 +445,64 @@ double FirstMoveLag(DWORD process, POINT to) {
   return lag;
 }
 
+// Interleaved: round by round every row once, so a busy phase of the machine weighs on all alike.
+void MeasureRounds(std::vector<CpuRounds>& rows) {
+  for (int round = 0; round < kRounds; ++round) {
+    for (CpuRounds& row : rows) row.Add(MeasureCpu(*row.subject, row.moving, row.measureMs, row.fighting));
+  }
+}
+
+void PrintCpuHeader() {
+  std::printf("%-18s %8s %8s %8s %8s  %s\n", "program", "own", "wine srv", "X srv", "total", "spread");
+}
+
 }  // namespace
 
-void CpuTimeSection() {
+void CpuAtRestSection() {
   Subjects subjects = BenchSubjects();
   if (!subjects.Complete()) return SkippedWithoutSubjects();
-  CpuRounds rows[] = {
-      {&subjects.Lumek(), false, kRestMeasureMs, {}, {}, {}, {}},
-      {&subjects.Minimal(), false, kRestMeasureMs, {}, {}, {}, {}},
-      {&subjects.Poll(), false, kRestMeasureMs, {}, {}, {}, {}},
-      {&subjects.LumekHeartbeat(), false, kRestMeasureMs, {}, {}, {}, {}},
-      {&subjects.Lumek(), true, kMovingMeasureMs, {}, {}, {}, {}},
-      {&subjects.Calls(), true, kMovingMeasureMs, {}, {}, {}, {}},
+  const DWORD restMs = RestMeasureMs();
+  std::vector<CpuRounds> rows = {
+      {subjects.Lumek().name, &subjects.Lumek(), false, restMs, false, {}, {}, {}, {}},
+      {"LUMEK.exe, fighter", &subjects.Lumek(), false, restMs, true, {}, {}, {}, {}},
+      {subjects.Minimal().name, &subjects.Minimal(), false, restMs, false, {}, {}, {}, {}},
+      {subjects.Poll().name, &subjects.Poll(), false, restMs, false, {}, {}, {}, {}},
+      {subjects.LumekHeartbeat().name, &subjects.LumekHeartbeat(), false, restMs, false, {}, {}, {}, {}},
   };
   const DWORD begin = ::GetTickCount();
-  // Interleaved: round by round every subject once, so a busy phase of the machine weighs on all alike.
-  for (int round = 0; round < kRounds; ++round) {
-    for (CpuRounds& row : rows) row.Add(MeasureCpu(*row.subject, row.moving, row.measureMs));
-  }
-  std::printf("%d interleaved rounds per subject; at rest %u s each, the pointer still for %u s before; moving %u s\n"
-              "each, xdotool walking the pointer every 20 ms. %% of one core: the program (all threads), this\n"
-              "prefix's Wine server and the X server (both hold whatever else ran: the walk's own moves).\n"
-              "Medians of the rounds, and the spread of the total. Lumek with the heartbeat off, as the\n"
-              "references; \"beat\" is Lumek with it on. %.0f s in all.\n",
-              kRounds, static_cast<unsigned>(kRestMeasureMs / 1000), static_cast<unsigned>(kRestSettleMs / 1000),
-              static_cast<unsigned>(kMovingMeasureMs / 1000), (::GetTickCount() - begin) / 1000.0);
-  std::printf("%-16s %8s %8s %8s %8s  %s\n", "program", "own", "wine srv", "X srv", "total", "spread");
-  std::printf("pointer at rest\n");
-  for (int i = 0; i < 4; ++i) PrintCpuRow(rows[i]);
-  std::printf("pointer moving\n");
-  for (int i = 4; i < 6; ++i) PrintCpuRow(rows[i]);
-  const double lumekAtRest = rows[0].Median(), idle = rows[1].Median(), poll = rows[2].Median();
-  const double beat = rows[3].Median();
-  std::printf("the heartbeat's own cost at rest: %.3f %% of a core (beat - Lumek)\n", beat - lumekAtRest);
+  MeasureRounds(rows);
+  std::printf("%d interleaved rounds per subject, %u s each, the pointer still for %u s before. %% of one core:\n"
+              "the program (all threads), this prefix's Wine server and the X server. Medians of the rounds,\n"
+              "and the spread of the total. Lumek with the heartbeat off, as the references; \"beat\" is Lumek\n"
+              "with it on; \"fighter\" is Lumek beside another program's topmost window that puts itself\n"
+              "back over the vertical line every 50 ms (its own CPU is not counted). %.0f s in all.\n",
+              kRounds, static_cast<unsigned>(restMs / 1000), static_cast<unsigned>(kRestSettleMs / 1000),
+              (::GetTickCount() - begin) / 1000.0);
+  PrintCpuHeader();
+  for (const CpuRounds& row : rows) PrintCpuRow(row);
+  const double lumekAtRest = rows[0].Median(), idle = rows[2].Median(), poll = rows[3].Median();
+  std::printf("the fighter's cost to Lumek at rest: %.3f %% of a core (fighter - Lumek)\n",
+              rows[1].Median() - lumekAtRest);
+  std::printf("the heartbeat's own cost at rest: %.3f %% of a core (beat - Lumek)\n", rows[4].Median() - lumekAtRest);
   std::printf("at rest, Lumek / (a) the tick's road: %.2f\n", poll > 0 ? lumekAtRest / poll : 0.0);
   PrintRatio("at rest, Lumek / idle window program", lumekAtRest, idle, 1.2);
-  PrintRatio("moving, Lumek / (b)", rows[4].Median(), rows[5].Median(), 1.05);
+}
+
+void CpuMovingSection() {
+  Subjects subjects = BenchSubjects();
+  if (!subjects.Complete()) return SkippedWithoutSubjects();
+  std::vector<CpuRounds> rows = {
+      {subjects.Lumek().name, &subjects.Lumek(), true, kMovingMeasureMs, false, {}, {}, {}, {}},
+      {subjects.Calls().name, &subjects.Calls(), true, kMovingMeasureMs, false, {}, {}, {}, {}},
+  };
+  const DWORD begin = ::GetTickCount();
+  MeasureRounds(rows);
+  std::printf("%d interleaved rounds per subject, %u s each, xdotool walking the pointer every 20 ms. %% of one\n"
+              "core, as at rest (both servers also hold the walk's own moves). %.0f s in all.\n",
+              kRounds, static_cast<unsigned>(kMovingMeasureMs / 1000), (::GetTickCount() - begin) / 1000.0);
+  PrintCpuHeader();
+  for (const CpuRounds& row : rows) PrintCpuRow(row);
+  PrintRatio("moving, Lumek / (b)", rows[0].Median(), rows[1].Median(), 1.05);
 }
 
 void FirstMoveSection() {

@@ -16,7 +16,8 @@ double CounterToMs(int64_t counts);
 double Percentile(std::vector<double> samples, double fraction);
 
 void TrackingTickSection();
-void CpuTimeSection();
+void CpuAtRestSection();
+void CpuMovingSection();
 void FirstMoveSection();
 void StartUpSection();
 

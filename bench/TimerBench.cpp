@@ -212,7 +212,8 @@ struct Section {
 const Section kSections[] = {
     {"Timers at 20 ms", TimerSection},
     {"Tracking tick", bench::TrackingTickSection},
-    {"CPU at 20 ms tracking", bench::CpuTimeSection},
+    {"CPU at rest, 20 ms tracking", bench::CpuAtRestSection},
+    {"CPU moving, 20 ms tracking", bench::CpuMovingSection},
     {"First move after a rest", bench::FirstMoveSection},
     {"Start-up and exe size", bench::StartUpSection},
 };

@@ -1,12 +1,13 @@
 #!/usr/bin/env bash
 # Builds the benchmark exe and runs it once under Wine, printing its tables.
-# An argument runs only the sections whose name contains it.
+# An argument runs only the sections whose name contains it ("CPU at rest").
+# LUMEK_BENCH_REST_SECONDS shortens each window at rest from a minute.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 cd "$root"
 source scripts/bits.sh
 build=$(lumek_configure_runnable_build "$root")
-if ! log=$(cmake --build "$build" --target lumek_bench -j2 2>&1); then
+if ! log=$(cmake --build "$build" --target lumek_bench lumekctl -j2 2>&1); then
   echo "$log"
   exit 1
 fi
@@ -44,6 +45,7 @@ export LUMEK_BENCH_PACKAGE_HEARTBEAT=$(windows_path "$heartbeat_package")
 export LUMEK_BENCH_MINIMAL=$(windows_path "$root/$build/bench/lumek_minimal_window.exe")
 export LUMEK_BENCH_REFERENCE=$(windows_path "$root/$build/bench/lumek_reference.exe")
 export LUMEK_BENCH_REFERENCE_POLL=$(windows_path "$root/$build/bench/lumek_reference_poll.exe")
+export LUMEK_BENCH_LUMEKCTL=$(windows_path "$root/$build/tests/lumekctl.exe")
 
 # The pointer moves as a device moves it: the bench writes xdotool's
 # arguments to $mover/request; this loop runs them and deletes the request.

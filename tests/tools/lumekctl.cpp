@@ -42,6 +42,12 @@
 //                                       is there (run inside the desktop: explorer /desktop=...)
 //   lumekctl icons EXE                  print each image of EXE's program icon (MAINICON) and tray icon
 //                                       (TRAYICON), "NAME WIDTHxHEIGHT BITS png|bmp", read from the images
+//   lumekctl session lock|unlock        post the session change (WTS_SESSION_LOCK or _UNLOCK) to Lumek's
+//                                       main form, as Windows does to a window registered for it
+//   lumekctl fighter SECONDS FROM       a topmost window of another program over Lumek's vertical line that
+//                                       puts itself back on top every 50 ms, as overlays do, and prints
+//                                       "covered N": how often, from second FROM on, it found a window
+//                                       over itself
 #include <windows.h>
 #include <shellapi.h>
 
@@ -466,11 +472,82 @@ int PrintIcons(const char* exe) {
   return 0;
 }
 
+// The first window of `className` that belongs to Lumek's process.
+HWND LumekWindowOfClass(const char* className) {
+  HWND app = FindLumek();
+  if (!app) return nullptr;
+  DWORD lumek = 0;
+  ::GetWindowThreadProcessId(app, &lumek);
+  for (HWND window = ::FindWindowExA(nullptr, nullptr, className, nullptr); window;
+       window = ::FindWindowExA(nullptr, window, className, nullptr)) {
+    DWORD owner = 0;
+    ::GetWindowThreadProcessId(window, &owner);
+    if (owner == lumek) return window;
+  }
+  return nullptr;
+}
+
+int PostSessionChange(const char* change) {
+  const bool lock = std::strcmp(change, "lock") == 0;
+  if (!lock && std::strcmp(change, "unlock") != 0) return 2;
+  HWND form = LumekWindowOfClass("TMainForm1");
+  if (!form) return 1;
+  return ::PostMessageA(form, WM_WTSSESSION_CHANGE, lock ? WTS_SESSION_LOCK : WTS_SESSION_UNLOCK, 0) ? 0 : 1;
+}
+
+// True when a visible window lies above `window` in the z-order and overlaps it.
+bool CoveredByAnother(HWND window) {
+  RECT own;
+  if (!::GetWindowRect(window, &own)) return false;
+  for (HWND above = ::GetWindow(window, GW_HWNDPREV); above; above = ::GetWindow(above, GW_HWNDPREV)) {
+    RECT rect;
+    RECT overlap;
+    if (::IsWindowVisible(above) && ::GetWindowRect(above, &rect) && ::IntersectRect(&overlap, &own, &rect)) {
+      return true;
+    }
+  }
+  return false;
+}
+
+// Unmanaged (no system menu), as overlays and other crosshairs are: under
+// Wine it then shares the band of Lumek's lines, which are unmanaged too.
+int Fighter(double seconds, double from) {
+  HWND line = nullptr;
+  if (!WaitUntil([&line] { return (line = LumekWindowOfClass("TXForm1")) != nullptr; }, 5)) return 1;
+  RECT lineRect;
+  ::GetWindowRect(line, &lineRect);
+  WNDCLASSA windowClass{};
+  windowClass.lpfnWndProc = ::DefWindowProcA;
+  windowClass.hInstance = ::GetModuleHandleA(nullptr);
+  windowClass.hbrBackground = static_cast<HBRUSH>(::GetStockObject(WHITE_BRUSH));
+  windowClass.lpszClassName = "LumekTestFighter";
+  ::RegisterClassA(&windowClass);
+  constexpr int kSide = 40;
+  HWND fighter = ::CreateWindowExA(WS_EX_TOPMOST | WS_EX_NOACTIVATE | WS_EX_TOOLWINDOW, "LumekTestFighter",
+                                   "fighter", WS_POPUP, lineRect.left - kSide / 2, 40, kSide, kSide, nullptr,
+                                   nullptr, windowClass.hInstance, nullptr);
+  if (!fighter) return 1;
+  ::ShowWindow(fighter, SW_SHOWNOACTIVATE);
+  PrintLine("shown\n");
+  int covered = 0;
+  const DWORD start = ::GetTickCount();
+  while (::GetTickCount() - start < static_cast<DWORD>(seconds * 1000)) {
+    MSG message;
+    while (::PeekMessageA(&message, nullptr, 0, 0, PM_REMOVE)) ::DispatchMessageA(&message);
+    if (CoveredByAnother(fighter) && ::GetTickCount() - start >= static_cast<DWORD>(from * 1000)) ++covered;
+    ::SetWindowPos(fighter, HWND_TOPMOST, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+    ::Sleep(50);
+  }
+  PrintLine("covered %d\n", covered);
+  ::DestroyWindow(fighter);
+  return 0;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
   if (argc < 2) {
-    std::fprintf(stderr, "usage: lumekctl close|wait-count N S|taskbar-created|tray-notify MSG...|wait-app S|wait-gone S|settled S|hold FILE S|hold-turn FILE S RELEASE|box-text|box-ok|monitors|cover X Y W H S [unmanaged]|pad X Y W H S [FLAG]|version EXE|icons EXE|taskbar-watch S FILE\n");
+    std::fprintf(stderr, "usage: lumekctl close|wait-count N S|taskbar-created|tray-notify MSG...|wait-app S|wait-gone S|settled S|hold FILE S|hold-turn FILE S RELEASE|box-text|box-ok|monitors|cover X Y W H S [unmanaged]|pad X Y W H S [FLAG]|version EXE|icons EXE|taskbar-watch S FILE|session lock|unlock|fighter S FROM\n");
     return 2;
   }
   const char* command = argv[1];
@@ -522,6 +599,8 @@ int main(int argc, char** argv) {
     return Pad(std::atoi(argv[2]), std::atoi(argv[3]), std::atoi(argv[4]), std::atoi(argv[5]), std::atof(argv[6]),
                argc >= 8 ? argv[7] : nullptr);
   }
+  if (std::strcmp(command, "session") == 0 && argc >= 3) return PostSessionChange(argv[2]);
+  if (std::strcmp(command, "fighter") == 0 && argc >= 4) return Fighter(std::atof(argv[2]), std::atof(argv[3]));
   if (std::strcmp(command, "monitors") == 0) {
     ::EnumDisplayMonitors(nullptr, nullptr, PrintMonitor, 0);
     return 0;
