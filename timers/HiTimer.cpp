@@ -10,6 +10,7 @@
 #include "framework/Platform.h"
 #include "framework/Strings.h"
 #include "framework/Units.h"
+#include "timers/TimerResolution.h"
 
 namespace lumek {
 
@@ -23,7 +24,7 @@ namespace lumek {
 // looks at it on the user-interface thread before calling the timer; the
 // destructor thus neither waits for a worker nor searches the queue.
 struct TimerLink {
-  explicit TimerLink(THiTimer* owner) : timer(owner) {}
+  TimerLink(THiTimer* owner, uint32_t finest) : timer(owner), finestPeriod(finest) {}
   CriticalSection lock;
   // Written only on the user-interface thread, under the lock; workers read it
   // under the lock, the user-interface thread also without.
@@ -37,6 +38,8 @@ struct TimerLink {
   // Asked by the worker before each hand-over, read under the lock; shared,
   // so the worker calls it outside the lock while a new one may be set.
   std::shared_ptr<const THiTimer::HandOverFilter> handOverFilter;
+  // The resolution a worker raises while its wait is short.
+  const uint32_t finestPeriod;
 };
 
 namespace {
@@ -62,6 +65,11 @@ void RegisterTimerClass() { RegisterStoredClass<THiTimer>("THiTimer"); }
 
 const UnitRegistration kHiTimerUnit(20, RegisterTimerClass, nullptr);
 
+TimerCaps QueryTimerCaps() {
+  TIMECAPS caps{};
+  return TimerCapsFromQuery(Platform().timeGetDevCaps(&caps, sizeof caps), caps);
+}
+
 }  // namespace
 
 TimerCaps TimerCapsFromQuery(MMRESULT result, const TIMECAPS& caps) {
@@ -86,13 +94,11 @@ bool ThreadPriorityFromName(const std::string& name, TThreadPriority& priority) 
 THiTimer::THiTimer(TComponent* owner) : THiTimer(owner, 1000) {}
 
 THiTimer::THiTimer(TComponent* owner, uint16_t initialInterval)
-    : TCustomComponent(owner), interval_(initialInterval), link_(std::make_shared<TimerLink>(this)) {
-  TIMECAPS caps{};
-  caps_ = TimerCapsFromQuery(Platform().timeGetDevCaps(&caps, sizeof caps), caps);
-  // Held for the whole life of the instance, enabled or not: it is what makes
-  // a worker's timed wait accurate to the millisecond.
-  Platform().timeBeginPeriod(caps_.minPeriod);
-}
+    : TCustomComponent(owner),
+      interval_(initialInterval),
+      caps_(QueryTimerCaps()),
+      messageResolution_(caps_.minPeriod),
+      link_(std::make_shared<TimerLink>(this, caps_.minPeriod)) {}
 
 THiTimer::~THiTimer() {
   MarkDestroying();
@@ -102,7 +108,6 @@ THiTimer::~THiTimer() {
     onTimer_ = nullptr;
   }
   StopRunning();
-  Platform().timeEndPeriod(caps_.minPeriod);
   enabled_.store(false);
   window_.Destroy();
   retiredWindow_.Destroy();
@@ -173,11 +178,15 @@ void THiTimer::UpdateTimer() {
     } else {
       window_.Destroy();
     }
+    messageResolution_.Hold(false);
     if (Enabled() && onTimer_) StartWorker();
     return;
   }
   if (!window_) window_ = UtilWindow([this](HWND window, TMessage& message) { WndProc(window, message); });
-  if (interval_ != 0 && Enabled() && onTimer_) StartMultimediaTimer();
+  const bool runs = interval_ != 0 && Enabled() && onTimer_;
+  // Kept across a re-arm at a short period, not released and raised again.
+  messageResolution_.Hold(runs && NeedsFineResolution(interval_));
+  if (runs) StartMultimediaTimer();
 }
 
 void THiTimer::SetSlowerPace(uint32_t interval) { link_->slowerPace.store(std::max(interval, interval_)); }
@@ -229,7 +238,10 @@ void THiTimer::StartWorker() {
 void THiTimer::StartMultimediaTimer() {
   UINT id = Platform().timeSetEvent(interval_, interval_, &PostTimerMessage,
                                     reinterpret_cast<DWORD_PTR>(window_.Handle()), TIME_PERIODIC);
-  if (id == 0) throw EOutOfResources(LoadMessage(IDS_TIMER_UNAVAILABLE));
+  if (id == 0) {
+    messageResolution_.Hold(false);
+    throw EOutOfResources(LoadMessage(IDS_TIMER_UNAVAILABLE));
+  }
   multimediaTimer_ = id;
   inTick_ = false;
 }
@@ -289,13 +301,19 @@ bool TThreadedTimer::ApplicationTerminating() const {
 }
 
 void TThreadedTimer::Execute() {
+  // A short wait is accurate to the millisecond only with the resolution
+  // raised; a resting or ending worker lets it go, an exception included.
+  FineResolution resolution(link_->finestPeriod);
   while (!Terminated()) {
     if (ApplicationTerminating()) {
+      resolution.Hold(false);
       ::Sleep(kTerminatingRecheckMs);
       continue;
     }
     const uint32_t slower = link_->slowerPace.load(std::memory_order_relaxed);
-    ::WaitForSingleObject(waitCut_.get(), slower != 0 ? slower : Period);
+    const uint32_t wait = slower != 0 ? slower : Period;
+    resolution.Hold(NeedsFineResolution(wait));
+    ::WaitForSingleObject(waitCut_.get(), wait);
     LARGE_INTEGER now;
     ::QueryPerformanceCounter(&now);
     link_->lastWake.store(now.QuadPart, std::memory_order_relaxed);

@@ -14,6 +14,7 @@
 #include "framework/Classes.h"
 #include "framework/Threads.h"
 #include "framework/WindowProcedure.h"
+#include "timers/TimerResolution.h"
 
 namespace lumek {
 
@@ -103,6 +104,8 @@ class THiTimer : public TCustomComponent {
   bool useThread_ = true;
   TThreadPriority threadPriority_ = TThreadPriority::tpNormal;
   TimerCaps caps_;
+  // Raised while a multimedia timer runs at a short period.
+  FineResolution messageResolution_;
   UINT multimediaTimer_ = 0;
   UtilWindow window_;
   // A window left behind by a switch to thread mode made inside its own tick.

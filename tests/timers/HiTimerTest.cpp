@@ -50,24 +50,57 @@ TEST(HiTimerRules, CapabilityQueryAndClamping) {
   }
 }
 
-TEST(HiTimer, EveryInstancePairsTheResolutionCallsEnabledOrNot) {
+// A timer raises the system timer resolution only while it ticks at 50 ms or
+// faster, and releases each raise when it slows, rests, stops or goes. A
+// finest period of 7 ms that no other timer uses keeps the calls of workers
+// left over from earlier tests out of the count.
+TEST(HiTimer, ResolutionIsRaisedOnlyWhileTickingFastAndEveryRaiseIsReleased) {
   FakeMultimediaTimers fake;
-  uint32_t min = 0;
-  {
-    THiTimer idle(nullptr, 0);
-    EXPECT_EQ(idle.Interval(), 0u) << "the constructor's interval is not clamped";
-    min = idle.MinPeriod();
+  Platform().timeGetDevCaps = [](LPTIMECAPS caps, UINT) -> MMRESULT {
+    *caps = TIMECAPS{7, 1000000};
+    return TIMERR_NOERROR;
+  };
+  auto held = [&] {
+    return static_cast<int>(fake.Recorder().CallsStartingWith("timeBeginPeriod(7)").size()) -
+           static_cast<int>(fake.Recorder().CallsStartingWith("timeEndPeriod(7)").size());
+  };
+  THiTimer idle(nullptr, 20);
+  idle.SetOnTimer([](TObject*) {});
+  THiTimer thread(nullptr, 20);
+  thread.SetOnTimer([](TObject*) {});
+  THiTimer message(nullptr, 50);
+  message.SetUseThread(false);
+  message.SetOnTimer([](TObject*) {});
+  auto doomed = std::make_unique<THiTimer>(nullptr, 20);
+  doomed->SetOnTimer([](TObject*) {});
+  struct Row {
+    const char* name;
+    std::function<void()> change;
+    int held;
+  };
+  const Row rows[] = {
+      {"a timer never enabled holds nothing", [] {}, 0},
+      {"thread mode at 20 ms raises it", [&] { thread.SetEnabled(true); }, 1},
+      {"a worker at a slower pace lets it go", [&] { thread.SetSlowerPace(500); }, 0},
+      {"a wake raises it again", [&] { thread.Wake(); }, 1},
+      {"51 ms lets it go", [&] { thread.SetInterval(51); }, 0},
+      {"50 ms raises it", [&] { thread.SetInterval(50); }, 1},
+      {"disabled lets it go", [&] { thread.SetEnabled(false); }, 0},
+      {"message mode at 50 ms raises it", [&] { message.SetEnabled(true); }, 1},
+      {"message mode at 51 ms lets it go", [&] { message.SetInterval(51); }, 0},
+      {"message mode back at 50 ms", [&] { message.SetInterval(50); }, 1},
+      {"message mode disabled", [&] { message.SetEnabled(false); }, 0},
+      {"a fast timer", [&] { doomed->SetEnabled(true); }, 1},
+      {"destroyed lets it go", [&] { doomed.reset(); }, 0},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    row.change();
+    // The worker changes its hold as it begins its next wait, after a handed-over tick.
+    EXPECT_TRUE(PumpUntil([&] { return held() == row.held; }, kPatience)) << "held " << held();
+    PumpFor(60);
+    EXPECT_EQ(held(), row.held) << "a release without its raise, or a raise again";
   }
-  {
-    THiTimer running(nullptr, 50);
-    running.SetUseThread(false);
-    running.SetOnTimer([](TObject*) {});
-    running.SetEnabled(true);
-  }
-  std::string begin = "timeBeginPeriod(" + std::to_string(min) + ")";
-  std::string end = "timeEndPeriod(" + std::to_string(min) + ")";
-  std::vector<std::string> expected{begin, end, begin, "timeSetEvent(50, 50, 1)", "timeKillEvent", end};
-  EXPECT_EQ(fake.Recorder().Calls(), expected) << ShowSequences(fake.Recorder().Calls(), expected);
 }
 
 TEST(HiTimer, FailedCapabilityQueryStillGivesAWorkingTimer) {
@@ -83,8 +116,11 @@ TEST(HiTimer, FailedCapabilityQueryStillGivesAWorkingTimer) {
     timer.SetEnabled(true);
     EXPECT_TRUE(PumpUntil([&] { return ticks.count >= 2; }, kPatience));
   }
+  // The worker releases the resolution as it ends, just after the timer.
+  auto periodCalls = [&] { return recorder.CallsStartingWith("time"); };
   std::vector<std::string> expected{"timeBeginPeriod(1)", "timeEndPeriod(1)"};
-  EXPECT_EQ(recorder.Calls(), expected) << ShowSequences(recorder.Calls(), expected);
+  EXPECT_TRUE(WaitWithoutPumping([&] { return periodCalls().size() >= 2; }));
+  EXPECT_EQ(periodCalls(), expected) << ShowSequences(periodCalls(), expected);
 }
 
 TEST(HiTimerThreadMode, EnabledWithoutHandlerStartsNothingUntilTheHandlerComes) {
@@ -309,8 +345,10 @@ TEST_F(HiTimerMessageMode, IntervalAndHandlerAssignmentsRearm) {
       {"same value does nothing", [&] { timer_->SetInterval(10); }, {}, 10},
       {"below the minimum", [&] { timer_->SetInterval(0); }, {"timeKillEvent", atMin}, min},
       {"clamped to the current value still re-arms", [&] { timer_->SetInterval(0); }, {"timeKillEvent", atMin}, min},
-      {"above the maximum", [&] { timer_->SetInterval(max + 1); },
-       {"timeKillEvent", "timeSetEvent(" + std::to_string(max) + ", " + std::to_string(max) + ", 1)"}, max},
+      {"above the maximum, too slow to need the raised resolution", [&] { timer_->SetInterval(max + 1); },
+       {"timeKillEvent", "timeEndPeriod(" + std::to_string(min) + ")",
+        "timeSetEvent(" + std::to_string(max) + ", " + std::to_string(max) + ", 1)"},
+       max},
       {"same handler again re-arms", [&] { timer_->SetOnTimer([](TObject*) {}); },
        {"timeKillEvent", "timeSetEvent(" + std::to_string(max) + ", " + std::to_string(max) + ", 1)"}, max},
       {"priority only stored in message mode", [&] { timer_->SetThreadPriority(TThreadPriority::tpHighest); }, {},
