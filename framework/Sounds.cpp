@@ -53,6 +53,12 @@ bool IsWholeWave(const std::string& bytes) {
   return format && data;
 }
 
+SoundFiles::~SoundFiles() {
+  // The platform reads a sound played from memory while it plays: it must
+  // end before the bytes do. A null sound stops the one playing.
+  if (played_) Platform().PlaySoundW(nullptr, nullptr, 0);
+}
+
 const std::string& SoundFiles::Bytes(const std::wstring& path) {
   std::string& bytes = files_[path];
   if (bytes.empty()) {
@@ -74,12 +80,15 @@ SoundFiles& Sounds() {
   return sounds;
 }
 
-bool PlaySoundFile(const std::wstring& path) {
-  const std::string& bytes = Sounds().Bytes(path);
+bool SoundFiles::Play(const std::wstring& path) {
+  const std::string& bytes = Bytes(path);
   if (bytes.empty()) return false;
-  // SND_MEMORY: the "name" is the file's image, which stays put for the process's life.
+  played_ = true;
+  // SND_MEMORY: the "name" is the file's image, which stays put while these files live.
   return Platform().PlaySoundW(reinterpret_cast<LPCWSTR>(bytes.data()), nullptr,
                                SND_MEMORY | SND_ASYNC | SND_NODEFAULT) != FALSE;
 }
+
+bool PlaySoundFile(const std::wstring& path) { return Sounds().Play(path); }
 
 }  // namespace lumek

@@ -15,21 +15,32 @@ bool IsWholeWave(const std::string& bytes);
 
 class SoundFiles {
  public:
+  SoundFiles() = default;
+  // Stops a sound still playing from these bytes before they are freed.
+  ~SoundFiles();
+  SoundFiles(const SoundFiles&) = delete;
+  SoundFiles& operator=(const SoundFiles&) = delete;
+
   // The bytes of the file at `path`, read on first need. A file that cannot
   // be read, or is no whole wave, gives no bytes and is tried again at the next call.
   const std::string& Bytes(const std::wstring& path);
   // The path whose bytes start at `data`; empty for memory not read here.
   std::wstring PathOf(const void* data) const;
+  // Starts the file's sound without waiting and without the default sound;
+  // false when there was nothing to play or the platform refused it.
+  bool Play(const std::wstring& path);
 
  private:
   std::map<std::wstring, std::string> files_;
+  // A sound was handed to the platform from these bytes: it may still play.
+  bool played_ = false;
 };
 
-// The process's sound files: read bytes stay valid while a sound plays on.
+// The process's sound files, read bytes valid while a sound plays on; at the
+// process's exit they stop the beat still playing before they go.
 SoundFiles& Sounds();
 
-// Starts the file's sound without waiting and without the default sound;
-// false when there was nothing to play or the platform refused it.
+// Plays through the process's sound files.
 bool PlaySoundFile(const std::wstring& path);
 
 }  // namespace lumek

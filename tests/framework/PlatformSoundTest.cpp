@@ -116,6 +116,25 @@ TEST(HeartbeatSoundCall, EachFileIsReadOnceFromItsFolderWhateverTheCurrentDirect
   ::SetCurrentDirectoryW(saved);
 }
 
+// A beat still playing from memory that is being freed would read freed
+// bytes: sound files that played stop the sound before they go, and files
+// that never played leave whatever else plays alone.
+TEST(HeartbeatSoundCall, SoundFilesStopTheirSoundBeforeTheyAreFreed) {
+  SoundDirectory directory(L"lumek-stop.");
+  const std::wstring path = directory.Write(L"heartbeat_center.wav", WaveOf(std::string(8000, '\x80')));
+  test::CallRecorder recorder;
+  recorder.Multimedia();
+  { SoundFiles unplayed; }
+  EXPECT_TRUE(recorder.Calls().empty()) << "files that never played stopped a sound";
+  {
+    SoundFiles files;
+    files.Play(path);
+    recorder.Clear();
+  }
+  const std::vector<std::string> stop{"PlaySoundW(null, 0x0)"};
+  EXPECT_EQ(recorder.Calls(), stop) << test::ShowSequences(recorder.Calls(), stop);
+}
+
 TEST(WaveImage, OnlyAWaveWhoseChunksAllLieInsideItsBytesIsPlayedFromMemory) {
   const std::string whole = WaveOf("abc");  // odd: a pad byte follows the data
   std::string longerRiff = whole;
