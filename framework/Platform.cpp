@@ -32,6 +32,16 @@ HMODULE CommonDialogs() {
   return module;
 }
 
+// Neither is one of the DLLs Windows always takes from the system directory.
+HMODULE DesktopWindowManager() {
+  static HMODULE module = LoadSystemLibrary(L"dwmapi.dll");
+  return module;
+}
+HMODULE TerminalServices() {
+  static HMODULE module = LoadSystemLibrary(L"wtsapi32.dll");
+  return module;
+}
+
 template <typename Function>
 Function EntryOf(HMODULE module, const char* name) {
   return module ? reinterpret_cast<Function>(reinterpret_cast<void*>(::GetProcAddress(module, name))) : nullptr;
@@ -64,6 +74,22 @@ int CallGetSystemMetricsForDpi(int index, UINT dpi) {
 BOOL CallChooseColorW(LPCHOOSECOLORW request) {
   static auto entry = EntryOf<BOOL(WINAPI*)(LPCHOOSECOLORW)>(CommonDialogs(), "ChooseColorW");
   return entry ? entry(request) : FALSE;
+}
+
+HRESULT CallDwmGetWindowAttribute(HWND window, DWORD attribute, PVOID value, DWORD size) {
+  static auto entry =
+      EntryOf<HRESULT(WINAPI*)(HWND, DWORD, PVOID, DWORD)>(DesktopWindowManager(), "DwmGetWindowAttribute");
+  return entry ? entry(window, attribute, value, size) : E_NOTIMPL;
+}
+BOOL CallWTSRegisterSessionNotification(HWND window, DWORD flags) {
+  static auto entry = EntryOf<BOOL(WINAPI*)(HWND, DWORD)>(TerminalServices(), "WTSRegisterSessionNotification");
+  if (entry) return entry(window, flags);
+  ::SetLastError(ERROR_PROC_NOT_FOUND);
+  return FALSE;
+}
+BOOL CallWTSUnRegisterSessionNotification(HWND window) {
+  static auto entry = EntryOf<BOOL(WINAPI*)(HWND)>(TerminalServices(), "WTSUnRegisterSessionNotification");
+  return entry ? entry(window) : FALSE;
 }
 
 MMRESULT CallTimeGetDevCaps(LPTIMECAPS caps, UINT size) {
@@ -108,6 +134,8 @@ PlatformCalls MakeRealPlatform() {
   calls.EndDeferWindowPos = [](HDWP batch) { return ::EndDeferWindowPos(batch); };
   calls.EnumWindows = [](WNDENUMPROC callback, LPARAM data) { return ::EnumWindows(callback, data); };
   calls.IsWindowVisible = [](HWND w) { return ::IsWindowVisible(w); };
+  calls.GetWindowRect = [](HWND w, LPRECT rect) { return ::GetWindowRect(w, rect); };
+  calls.DwmGetWindowAttribute = &CallDwmGetWindowAttribute;
   calls.GetWindowThreadProcessId = [](HWND w, LPDWORD process) { return ::GetWindowThreadProcessId(w, process); };
   calls.ShowWindow = [](HWND w, int command) { return ::ShowWindow(w, command); };
   calls.SetActiveWindow = [](HWND w) { return ::SetActiveWindow(w); };
@@ -147,6 +175,8 @@ PlatformCalls MakeRealPlatform() {
     return ::InsertMenuItemW(menu, item, byPosition, info);
   };
   calls.ChooseColorW = &CallChooseColorW;
+  calls.WTSRegisterSessionNotification = &CallWTSRegisterSessionNotification;
+  calls.WTSUnRegisterSessionNotification = &CallWTSUnRegisterSessionNotification;
   calls.Shell_NotifyIconW = [](DWORD message, PNOTIFYICONDATAW data) { return ::Shell_NotifyIconW(message, data); };
   calls.ShellExecuteW = [](HWND w, LPCWSTR verb, LPCWSTR file, LPCWSTR parameters, LPCWSTR directory, INT show) {
     return ::ShellExecuteW(w, verb, file, parameters, directory, show);

@@ -20,6 +20,9 @@ struct PlatformCalls {
   BOOL (*EndDeferWindowPos)(HDWP batch);
   BOOL (*EnumWindows)(WNDENUMPROC callback, LPARAM data);
   BOOL (*IsWindowVisible)(HWND window);
+  BOOL (*GetWindowRect)(HWND window, LPRECT rect);
+  // dwmapi, loaded on first use; without it E_NOTIMPL.
+  HRESULT (*DwmGetWindowAttribute)(HWND window, DWORD attribute, PVOID value, DWORD size);
   DWORD (*GetWindowThreadProcessId)(HWND window, LPDWORD process);
   BOOL (*ShowWindow)(HWND window, int command);
   HWND (*SetActiveWindow)(HWND window);
@@ -50,6 +53,9 @@ struct PlatformCalls {
   DWORD (*CheckMenuItem)(HMENU menu, UINT item, UINT check);
   BOOL (*InsertMenuItemW)(HMENU menu, UINT item, BOOL byPosition, LPCMENUITEMINFOW info);
   BOOL (*ChooseColorW)(LPCHOOSECOLORW request);
+  // Session notices (wtsapi32, loaded on first use; without it FALSE)
+  BOOL (*WTSRegisterSessionNotification)(HWND window, DWORD flags);
+  BOOL (*WTSUnRegisterSessionNotification)(HWND window);
   // Shell
   BOOL (*Shell_NotifyIconW)(DWORD message, PNOTIFYICONDATAW data);
   HINSTANCE (*ShellExecuteW)(HWND window, LPCWSTR verb, LPCWSTR file, LPCWSTR parameters, LPCWSTR directory,
