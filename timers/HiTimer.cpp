@@ -302,7 +302,7 @@ bool TThreadedTimer::ApplicationTerminating() const {
 
 void TThreadedTimer::Execute() {
   // A short wait is accurate to the millisecond only with the resolution
-  // raised; a resting or ending worker lets it go, an exception included.
+  // raised; a worker at a slower pace or ending lets it go, an exception included.
   FineResolution resolution(link_->finestPeriod);
   while (!Terminated()) {
     if (ApplicationTerminating()) {
