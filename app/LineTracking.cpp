@@ -1,6 +1,7 @@
 #include "app/LineTracking.h"
 
 #include <atomic>
+#include <utility>
 
 #include "app/CoverLook.h"
 #include "app/CrosshairRules.h"
@@ -18,6 +19,10 @@ namespace lumek {
 // makes the worker hand one more tick over, which then finds no timer.
 struct RestingView {
   std::atomic<int64_t> pointer{0};
+  // The back-off as the last look left it: a cover whose raise waits wakes nothing.
+  std::atomic<uintptr_t> backOffCover{0};
+  std::atomic<uint32_t> backOffLastRaise{0};
+  std::atomic<uint32_t> backOffWait{0};
   std::atomic<HWND> form{nullptr};
   std::atomic<HWND> lines[2] = {};
   std::atomic<bool> shown[2] = {};
@@ -52,7 +57,7 @@ LineCuts CutsOf(const LumekSettings& settings) { return LineCuts{settings.outlin
 // On Timer1's worker, for a tick at the resting pace: true when the tick has
 // work for the user-interface thread, that is a pointer hidden or shown again
 // for auto-hide, a line shown or hidden since, a pointer that moved while a
-// line shows, or a window come over a shown line.
+// line shows, or a window come over a shown line whose raise does not wait.
 bool RestingTickHasWork(const RestingView& view) {
   if (view.autoHide.load() && PointerHiddenNow() != view.pointerHidden.load()) return true;
   const OwnWindows own{view.form.load(), {view.lines[0].load(), view.lines[1].load()}};
@@ -64,10 +69,13 @@ bool RestingTickHasWork(const RestingView& view) {
   if (!shown[0] && !shown[1]) return false;
   if (!view.stayPut.load()) {
     POINT pointer{};
-    Platform().GetCursorPos(&pointer);
+    // Unread (the lock screen), the pointer has not moved for the lines.
+    if (!Platform().GetCursorPos(&pointer)) return false;
     if (PackedPoint(ScreenPoint{pointer.x, pointer.y}) != view.pointer.load()) return true;
   }
-  return ForeignWindowAboveLines(own, shown, view.process);
+  const HWND cover = FirstWindowOverLines(own, shown, view.process);
+  const RaiseBackOff backOff{view.backOffCover.load(), view.backOffLastRaise.load(), view.backOffWait.load()};
+  return NextRaise(backOff, reinterpret_cast<uintptr_t>(cover), false, ::GetTickCount()).raise;
 }
 
 }  // namespace
@@ -92,18 +100,19 @@ void LineTracking::Tick() {
   input.stayPut = stayPut_;
   if (input.lineShown && !stayPut_) {
     POINT pointer{};
-    Platform().GetCursorPos(&pointer);
+    input.pointerRead = Platform().GetCursorPos(&pointer) != FALSE;
     input.pointer = ScreenPoint{pointer.x, pointer.y};
   }
   FollowPointerVisibility();
   const TrackingStep step = PlanTrackingTick(input);
   state_ = step.next;
+  movedSinceLook_ = movedSinceLook_ || step.moved;
   if (step.placeLines) PlaceLines(input.pointer);
   if (step.wake) Wake();
   if (step.reassertTop) ReassertTop();
   if (step.rest) Rest(step.restingInterval);
   if (step.watchMoves) WatchPointerMoves(true);
-  if (step.lookForCovers && LinesCovered()) RaiseLines();
+  if (step.lookForCovers) LookForCovers(std::exchange(movedSinceLook_, false));
   PublishForRestingTicks();
 }
 
@@ -134,6 +143,9 @@ void LineTracking::ReassertTop() {
 void LineTracking::PublishForRestingTicks() {
   RestingView& view = *restingView_;
   view.pointer.store(PackedPoint(state_.trackedPointer));
+  view.backOffCover.store(backOff_.cover);
+  view.backOffLastRaise.store(backOff_.lastRaiseMs);
+  view.backOffWait.store(backOff_.waitMs);
   view.form.store(form_.WindowHandle());
   view.lines[0].store(XForm1->WindowHandle());
   view.lines[1].store(YForm1->WindowHandle());
@@ -163,10 +175,13 @@ void LineTracking::WatchPointerMoves(bool watch) {
   if (Platform().RegisterRawInputDevices(&mouse, 1, sizeof mouse)) watchingPointer_ = watch;
 }
 
-bool LineTracking::LinesCovered() const {
+void LineTracking::LookForCovers(bool pointerMoved) {
   const OwnWindows own{form_.WindowHandle(), {XForm1->WindowHandle(), YForm1->WindowHandle()}};
   const bool shown[] = {XForm1->OnScreen(), YForm1->OnScreen()};
-  return ForeignWindowAboveLines(own, shown, restingView_->process);
+  const HWND cover = FirstWindowOverLines(own, shown, restingView_->process);
+  const RaiseStep step = NextRaise(backOff_, reinterpret_cast<uintptr_t>(cover), pointerMoved, ::GetTickCount());
+  backOff_ = step.next;
+  if (step.raise) RaiseLines();
 }
 
 void LineTracking::RaiseLines() {

@@ -4,6 +4,7 @@
 // wakes the user-interface thread only when the lines have work.
 #include <memory>
 
+#include "app/CoverRules.h"
 #include "app/TrackingPlan.h"
 #include "framework/MonitorLayout.h"
 
@@ -40,8 +41,9 @@ class LineTracking {
   // Starts or ends the platform's notice of the pointer's moves over the whole desktop.
   void WatchPointerMoves(bool watch);
   void Rest(uint32_t restingInterval);
-  // True when a visible window of another program lies above a shown line.
-  bool LinesCovered() const;
+  // Looks above the lines and raises them over a window of another program
+  // there, unless the back-off says that raise waits.
+  void LookForCovers(bool pointerMoved);
   // Puts both lines back at the top of the topmost band, without activating them.
   void RaiseLines();
   void ReassertTop();
@@ -50,6 +52,9 @@ class LineTracking {
 
   TMainForm1& form_;
   TrackingState state_;
+  // The raises over a window that keeps coming back; the pointer moved since the last look.
+  RaiseBackOff backOff_;
+  bool movedSinceLook_ = false;
   bool watchingPointer_ = false;
   bool stayPut_ = false;
   // Shared with Timer1's hand-over filter, which reads it on the timer's worker.

@@ -1,5 +1,7 @@
 #include "app/Mainwindow1.h"
 
+#include <optional>
+
 #include "app/CrosshairRules.h"
 #include "app/LineTracking.h"
 #include "app/LineWindow.h"
@@ -34,9 +36,11 @@ void RegisterLumekStoredClasses() {
   RegisterTrayClasses();
 }
 
-ScreenPoint PointerPosition() {
+// The pointer, or nothing where it cannot be read: on the lock screen, a UAC
+// prompt or the Ctrl+Alt+Del screen the read fails, and a tick then changes nothing.
+std::optional<ScreenPoint> PointerPosition() {
   POINT pointer{};
-  Platform().GetCursorPos(&pointer);
+  if (!Platform().GetCursorPos(&pointer)) return std::nullopt;
   return ScreenPoint{pointer.x, pointer.y};
 }
 
@@ -61,6 +65,7 @@ TMainForm1::~TMainForm1() {
     Platform().KillTimer(WindowHandle(), kDisplayCheckTimer);
     Platform().KillTimer(WindowHandle(), TrayClicks::kMenuWaitTimer);
   }
+  sessionNotices_.reset();
   if (Application && Application->OnEndSession) Application->OnEndSession = nullptr;
   tracking_.reset();
   XForm1 = nullptr;
@@ -79,6 +84,11 @@ void TMainForm1::FollowPrimaryMonitor() {
 void TMainForm1::WndProc(HWND window, TMessage& message) {
   if (message.Msg == WM_TIMER && message.WParam == kDisplayCheckTimer) {
     FollowDisplay();
+    if (sessionNotices_) sessionNotices_->Register();
+    return;
+  }
+  if (message.Msg == WM_WTSSESSION_CHANGE) {
+    FollowSession(message.WParam);
     return;
   }
   if (message.Msg == WM_HOTKEY) {
@@ -104,7 +114,19 @@ void TMainForm1::FollowDisplay() {
   // A new scaling of the primary monitor comes with no message under Wine, and with no new rectangle.
   TrayIcon1->FollowDpi();
   // Hidden lines too: shown again, they already span the new desktop.
-  tracking_->PlaceLines(PointerPosition());
+  PlaceLinesAtPointer();
+}
+
+void TMainForm1::FollowSession(WPARAM change) {
+  const bool wasAway = presence_.Away();
+  presence_ = AfterSessionChange(presence_, change);
+  if (presence_.Away() == wasAway) return;
+  ShowSwitch(N1, Timer2, settings_.sound);
+  ShowSwitch(N19, Timer3, settings_.warp);
+  if (presence_.Away()) return;
+  // The pointer may have gone anywhere meanwhile.
+  tracking_->Wake();
+  PlaceLinesAtPointer();
 }
 
 void TMainForm1::FormCreate(TObject*) {
@@ -128,6 +150,9 @@ void TMainForm1::FormCreate(TObject*) {
   // A window timer: no thread of its own, and it beats whether the pointer moves or not. Without it
   // (the system out of timers) the display messages alone are followed.
   Platform().SetTimer(WindowHandle(), kDisplayCheckTimer, kDisplayCheckMs, nullptr);
+  // Windows: at logon the registration may fail until the session's services run; the display check tries again.
+  sessionNotices_ = std::make_unique<SessionNotices>(WindowHandle());
+  sessionNotices_->Register();
   // A session that ends (logoff, shutdown) never closes the form: save there too, without a box.
   Application->OnEndSession = [this](TObject*) {
     try {
@@ -198,12 +223,15 @@ void TMainForm1::HotkeyPressed(WPARAM id) {
   }
 }
 
+// Nobody hears a heartbeat on the lock screen, nor needs the pointer wrapped there.
 void TMainForm1::ShowSwitch(TMenuItem* item, THiTimer* timer, bool on) {
   item->SetChecked(on);
-  timer->SetEnabled(on);
+  timer->SetEnabled(on && !presence_.Away());
 }
 
-void TMainForm1::PlaceLinesAtPointer() { tracking_->PlaceLines(PointerPosition()); }
+void TMainForm1::PlaceLinesAtPointer() {
+  if (const std::optional<ScreenPoint> pointer = PointerPosition()) tracking_->PlaceLines(*pointer);
+}
 
 bool TMainForm1::TrackingAtRest() const { return tracking_->Resting(); }
 
@@ -217,18 +245,21 @@ void TMainForm1::Timer1Timer(TObject*) {
 
 void TMainForm1::Timer2Timer(TObject*) {
   if (!settings_.sound) return;
-  const ScreenPoint pointer = PointerPosition();
+  const std::optional<ScreenPoint> pointer = PointerPosition();
+  if (!pointer) return;
   FollowPrimaryMonitor();
   // A sound that cannot start is silence, never an error.
   try {
-    if (!paths_.soundFolder.empty()) PlaySoundFile(paths_.soundFolder + HeartbeatSoundFor(pointer.x, CenterX));
+    if (!paths_.soundFolder.empty()) PlaySoundFile(paths_.soundFolder + HeartbeatSoundFor(pointer->x, CenterX));
   } catch (...) {
   }
-  Timer2->SetInterval(HeartbeatInterval(pointer.x, pointer.y, CenterX, CenterY));
+  Timer2->SetInterval(HeartbeatInterval(pointer->x, pointer->y, CenterX, CenterY));
 }
 
 void TMainForm1::Timer3Timer(TObject*) {
-  WarpMoves moves = WarpTargets(Screen->Monitors(), PointerPosition());
+  const std::optional<ScreenPoint> pointer = PointerPosition();
+  if (!pointer) return;
+  WarpMoves moves = WarpTargets(Screen->Monitors(), *pointer);
   for (int i = 0; i < moves.count; ++i) Platform().SetCursorPos(moves.targets[i].x, moves.targets[i].y);
   // The platform reports no move made by a program: the lines would wait for the next resting tick.
   if (moves.count > 0) tracking_->Wake();

@@ -12,6 +12,7 @@
 #include "app/ProgramPaths.h"
 #include "framework/FormReader.h"
 #include "framework/Forms.h"
+#include "framework/SessionNotices.h"
 
 namespace lumek {
 
@@ -120,12 +121,18 @@ class TMainForm1 : public TForm {
   void ChoosePeriod(const TMenuItem* item);
   // The heartbeat's centre: half the primary monitor's size, taken anew when the layout changed.
   void FollowPrimaryMonitor();
+  // A locked or disconnected session: the heartbeat and the warp pause; back, they resume and the lines are
+  // placed at once.
+  void FollowSession(WPARAM change);
 
   const ProgramPaths paths_;
   LumekSettings settings_;
   std::unique_ptr<LineTracking> tracking_;
   GlobalHotkeys hotkeys_;
   std::unique_ptr<TrayClicks> trayClicks_;
+  // Registered once the form's window exists; tried again with each display check until it holds.
+  std::unique_ptr<SessionNotices> sessionNotices_;
+  SessionPresence presence_;
   int CenterX = 0;
   int CenterY = 0;
   unsigned centreGeneration_ = 0;

@@ -14,6 +14,7 @@ void PlanFollowing(const TrackingInput& input, TrackingStep& step) {
   if (!(input.pointer == next.trackedPointer)) {
     next.trackedPointer = input.pointer;
     next.stillTicks = 0;
+    step.moved = true;
     // A move the platform did not report (under Wine: one over no window of a Windows program).
     step.wake = input.resting;
     step.reassertTop = true;
@@ -37,6 +38,7 @@ TrackingStep PlanTrackingTick(const TrackingInput& input) {
     step.rest = !input.resting;
     return step;
   }
+  if (!input.pointerRead) return step;
   TrackingState& next = step.next;
   if (input.stayPut) {
     // The lines keep their place however the pointer moves: the ticks cost

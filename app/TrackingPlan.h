@@ -24,6 +24,9 @@ struct TrackingInput {
   // Whether a line shows; the pointer is read (and looked at) only then.
   bool lineShown = false;
   ScreenPoint pointer{};
+  // The pointer could be read. On the lock screen, a UAC prompt or the
+  // Ctrl+Alt+Del screen it cannot: such a tick changes nothing.
+  bool pointerRead = true;
   // Tracking rests: its ticks come at the resting pace.
   bool resting = false;
   // The tracking period the user chose, in milliseconds.
@@ -36,6 +39,8 @@ struct TrackingStep {
   TrackingState next;
   // Size and place the lines for the pointer (a line that keeps its place makes no call).
   bool placeLines = false;
+  // The pointer moved since the last tick.
+  bool moved = false;
   // Leave the rest now: the pointer moved without the platform saying so.
   bool wake = false;
   // Put the main form back at the top of the topmost band.

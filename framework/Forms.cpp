@@ -1,7 +1,6 @@
 #include "framework/Forms.h"
 
 #include <algorithm>
-#include <utility>
 
 #include "framework/Application.h"
 #include "framework/Exceptions.h"
@@ -253,14 +252,9 @@ void TForm::UpdateBoundsFromWindow() {
   height_ = rect.bottom - rect.top;
 }
 
-bool TForm::MovesWindowTo(int left, int top, int width, int height) const {
-  const bool changes = left != left_ || top != top_ || width != width_ || height != height_;
-  return changes && window_ && !::IsIconic(window_);
-}
-
 void TForm::MoveResize(int left, int top, int width, int height) {
   if (left == left_ && top == top_ && width == width_ && height == height_) return;
-  if (MovesWindowTo(left, top, width, height)) {
+  if (window_ && !::IsIconic(window_)) {
     // The properties follow the platform's report of what it did (WM_WINDOWPOSCHANGED).
     Platform().SetWindowPos(window_, nullptr, left, top, width, height, SWP_NOZORDER | SWP_NOACTIVATE);
     return;
@@ -543,26 +537,6 @@ void TForm::SetStoredProperty(const std::string& name, const StoredValue& value,
   } else {
     TComponent::SetStoredProperty(name, value, context);
   }
-}
-
-void MoveResizeTogether(TForm& first, const FormBounds& firstTo, TForm& second, const FormBounds& secondTo) {
-  const auto moves = [](const TForm& form, const FormBounds& to) {
-    return form.MovesWindowTo(to.left, to.top, to.width, to.height);
-  };
-  if (moves(first, firstTo) && moves(second, secondTo)) {
-    HDWP batch = Platform().BeginDeferWindowPos(2);
-    for (auto [form, to] : {std::pair<TForm*, const FormBounds*>{&first, &firstTo}, {&second, &secondTo}}) {
-      if (batch) {
-        batch = Platform().DeferWindowPos(batch, form->WindowHandle(), nullptr, to->left, to->top, to->width,
-                                          to->height, SWP_NOZORDER | SWP_NOACTIVATE);
-      }
-    }
-    // A batch the platform could not make is abandoned: the windows then move one by one below, each only
-    // if it has not moved yet (the bounds follow the platform's report of each move).
-    if (batch) Platform().EndDeferWindowPos(batch);
-  }
-  first.MoveResize(firstTo.left, firstTo.top, firstTo.width, firstTo.height);
-  second.MoveResize(secondTo.left, secondTo.top, secondTo.width, secondTo.height);
 }
 
 }  // namespace lumek

@@ -50,14 +50,6 @@ class TFont {
 
 using TCloseQueryEvent = std::function<void(TObject* sender, bool& canClose)>;
 
-// Where a form is to go.
-struct FormBounds {
-  int left = 0;
-  int top = 0;
-  int width = 0;
-  int height = 0;
-};
-
 class TForm : public TComponent {
  public:
   explicit TForm(TComponent* owner);
@@ -79,9 +71,6 @@ class TForm : public TComponent {
   void SetWidth(int value) { MoveResize(left_, top_, value, height_); }
   void SetHeight(int value) { MoveResize(left_, top_, width_, value); }
   void MoveResize(int left, int top, int width, int height);
-  // True when MoveResize to these bounds would move the window by the
-  // platform's positioning call: a window shown normally whose place changes.
-  bool MovesWindowTo(int left, int top, int width, int height) const;
 
   TColor Color() const { return color_; }
   void SetColor(TColor color);
@@ -226,11 +215,5 @@ class TScreen {
 };
 
 extern TScreen* Screen;
-
-// Moves both forms as MoveResize does, but when both windows move, in one
-// batch that the platform shows in a single screen refresh: moved one by
-// one they could show in different frames. (Wine applies a batch window by
-// window.)
-void MoveResizeTogether(TForm& first, const FormBounds& firstTo, TForm& second, const FormBounds& secondTo);
 
 }  // namespace lumek

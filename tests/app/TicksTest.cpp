@@ -11,6 +11,10 @@
 #include <string>
 #include <vector>
 
+#include <dwmapi.h>
+#include <wtsapi32.h>
+
+#include "app/CoverRules.h"
 #include "app/CrosshairRules.h"
 #include "framework/Menus.h"
 #include "tests/app/MainFormFixture.h"
@@ -391,10 +395,11 @@ TEST(DisplayCheck, ADesktopChangedWithOrWithoutAMessageIsReadOnceAndFollowedAtRe
   }
 }
 
-// A topmost, non-activating window of "another program" over the lines at (400, 300).
-HWND OpenForeignCover(MainFormFixture& app) {
-  HWND cover = ::CreateWindowExW(WS_EX_TOPMOST | WS_EX_NOACTIVATE | WS_EX_TOOLWINDOW, L"STATIC", L"cover", WS_POPUP, 350,
-                                 250, 200, 200, nullptr, nullptr, nullptr, nullptr);
+// A topmost, non-activating window of "another program", by default over the lines at (400, 300).
+HWND OpenForeignCover(MainFormFixture& app, RECT at = RECT{350, 250, 550, 450}) {
+  HWND cover = ::CreateWindowExW(WS_EX_TOPMOST | WS_EX_NOACTIVATE | WS_EX_TOOLWINDOW, L"STATIC", L"cover", WS_POPUP,
+                                 at.left, at.top, at.right - at.left, at.bottom - at.top, nullptr, nullptr, nullptr,
+                                 nullptr);
   if (!cover) return nullptr;
   ::ShowWindow(cover, SW_SHOWNOACTIVATE);
   ::SetWindowPos(cover, HWND_TOPMOST, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
@@ -788,6 +793,222 @@ TEST(TrackingTick, LinesThatStayPutCostWhatRestingOnesDoWhileThePointerMovesOn) 
 
   pressStayPut();
   EXPECT_TRUE(PumpUntil([&] { return XForm1->Left() == 601 && YForm1->Top() == 301; }, 1000));
+}
+
+// The compositor's answer for one window, and the rectangle reads of it.
+struct CoverSeam {
+  static inline HWND cloaked = nullptr;
+  static inline HWND watched = nullptr;
+  static inline std::atomic<int> rectReads{0};
+  static HRESULT Cloaking(HWND window, DWORD, PVOID value, DWORD) {
+    *static_cast<DWORD*>(value) = window == cloaked ? DWM_CLOAKED_SHELL : 0;
+    return S_OK;
+  }
+  static BOOL Rect(HWND window, LPRECT rect) {
+    if (window == watched) ++rectReads;
+    return RealPlatform().GetWindowRect(window, rect);
+  }
+  static void Install() {
+    Platform().DwmGetWindowAttribute = &Cloaking;
+    Platform().GetWindowRect = &Rect;
+  }
+};
+
+// Wine 8 cloaks no window (E_NOTIMPL): the compositor's answer comes through the seam.
+TEST(TrackingTick, OnlyAnUncloakedWindowOverAShownLineIsRaisedOver) {
+  MainFormFixture app;
+  TMainForm1& form = app.Construct();
+  app.Recorder().Windows();
+  CoverSeam::Install();
+  const uint32_t ticksPerCheck = TicksPerCoverCheck(form.Timer1->Interval());
+  struct Row {
+    const char* name;
+    RECT at;
+    bool cloaked;
+    bool topmost;
+    bool raised;
+  } rows[] = {
+      {"beside both lines", {600, 50, 700, 150}, false, true, false},
+      {"over the vertical line, cloaked (another virtual desktop)", {350, 50, 450, 150}, true, true, false},
+      {"over the vertical line", {350, 50, 450, 150}, false, true, true},
+      {"over the horizontal line only", {600, 250, 700, 350}, false, true, true},
+      {"over both, but below the lines", {350, 250, 550, 450}, false, false, false},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    // A move between rows starts the raises afresh, whatever handle the new window gets.
+    app.SetPointer(10, 10);
+    form.Timer1Timer(form.Timer1);
+    app.SetPointer(400, 300);
+    form.Timer1Timer(form.Timer1);
+    HWND cover = OpenForeignCover(app, row.at);
+    ASSERT_NE(cover, nullptr);
+    if (!row.topmost) ::SetWindowPos(cover, HWND_NOTOPMOST, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+    CoverSeam::cloaked = row.cloaked ? cover : nullptr;
+    CoverSeam::watched = cover;
+    CoverSeam::rectReads = 0;
+    app.Recorder().Clear();
+    for (uint32_t i = 0; i < 2 * ticksPerCheck; ++i) form.Timer1Timer(form.Timer1);
+    EXPECT_EQ(app.Recorder().CallsStartingWith("SetWindowPos("), row.raised ? kLinesRaised : std::vector<std::string>{})
+        << ShowSequences(app.Recorder().CallsStartingWith("SetWindowPos("), kLinesRaised);
+    if (!row.topmost) {
+      EXPECT_EQ(CoverSeam::rectReads, 0) << "the rectangle of a window below the lines was read";
+    }
+    ::DestroyWindow(cover);
+  }
+}
+
+// Another program that puts its window back over the lines at once: each
+// raise over it waits twice as long as the last, and a move starts again.
+TEST(TrackingTick, RaisesOverAWindowThatComesBackWaitAndAMoveStartsThemAgain) {
+  MainFormFixture app;
+  TMainForm1& form = app.Construct();
+  app.Recorder().Windows();
+  const uint32_t ticksPerCheck = TicksPerCoverCheck(form.Timer1->Interval());
+  app.SetPointer(400, 300);
+  form.Timer1Timer(form.Timer1);
+  HWND fighter = OpenForeignCover(app);
+  ASSERT_NE(fighter, nullptr);
+  const auto raisesAfter = [&](DWORD waitMs) {
+    ::SetWindowPos(fighter, HWND_TOPMOST, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+    ::Sleep(waitMs);
+    app.Recorder().Clear();
+    for (uint32_t i = 0; i < ticksPerCheck; ++i) form.Timer1Timer(form.Timer1);
+    return app.Recorder().CallsStartingWith("SetWindowPos(") == kLinesRaised;
+  };
+  EXPECT_TRUE(raisesAfter(0)) << "a window newly over the lines waits for nothing";
+  EXPECT_FALSE(raisesAfter(0)) << "back at once: the raise waits";
+  EXPECT_TRUE(raisesAfter(kFirstRaiseWaitMs + 20));
+  EXPECT_FALSE(raisesAfter(kFirstRaiseWaitMs + 20)) << "the second wait is twice as long";
+  EXPECT_TRUE(raisesAfter(kFirstRaiseWaitMs + 20));
+  app.SetPointer(420, 310);
+  form.Timer1Timer(form.Timer1);
+  EXPECT_TRUE(raisesAfter(0)) << "a move starts the raises again";
+  ::DestroyWindow(fighter);
+}
+
+// The real worker, pumped: a raise that waits wakes nothing.
+TEST(TrackingTick, ARestingWorkerHandsNoTickOverForARaiseThatWaits) {
+  MainFormFixture app;
+  TMainForm1& form = app.Construct();
+  app.Recorder().Windows();
+  form.Timer2->SetEnabled(false);
+  form.Timer3->SetEnabled(false);
+  app.SetPointer(400, 300);
+  ThreadedLook::Install();
+  ASSERT_TRUE(PumpUntil([&] { return form.TrackingAtRest(); }, 10000));
+  HWND fighter = OpenForeignCover(app);
+  ASSERT_NE(fighter, nullptr);
+  ASSERT_TRUE(PumpUntil([&] { return app.Recorder().CallsStartingWith("SetWindowPos(XForm1").size() == 1; }, 2000));
+  // Back over the lines at once: the next raise is due a whole wait after the first.
+  ::SetWindowPos(fighter, HWND_TOPMOST, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+  const DWORD comeBack = ::GetTickCount();
+  app.Recorder().Clear();
+  ASSERT_TRUE(PumpUntil([&] { return app.Recorder().CallsStartingWith("SetWindowPos(XForm1").size() == 1; }, 2000));
+  // GetTickCount counts in steps of up to 16 ms.
+  EXPECT_GE(::GetTickCount() - comeBack, kFirstRaiseWaitMs - 16);
+  EXPECT_EQ(app.Recorder().CallsStartingWith("main: GetCursorPos()").size(), 1u)
+      << "resting ticks were handed over while the raise waited";
+  EXPECT_TRUE(form.TrackingAtRest());
+  ::DestroyWindow(fighter);
+}
+
+BOOL PointerUnreadable(POINT*) {
+  ::SetLastError(ERROR_ACCESS_DENIED);
+  return FALSE;
+}
+
+// On the lock screen, a UAC prompt or Ctrl+Alt+Del the pointer cannot be read.
+TEST(Ticks, ATickWhosePointerReadFailsChangesNothing) {
+  MainFormFixture app;
+  WriteHeartbeatSounds(app);
+  TMainForm1& form = app.Construct();
+  LumekSettings warp = form.Settings();
+  warp.warp = true;
+  form.ChangeSettings(warp);
+  app.Recorder().Windows().Multimedia();
+  Platform().SetCursorPos = &RecordCursorMove;
+  app.SetPointer(0, 0);
+  form.Timer1Timer(form.Timer1);
+  HWND cover = OpenForeignCover(app);
+  ASSERT_NE(cover, nullptr);
+  const uint32_t interval = form.Timer2->Interval();
+  Platform().GetCursorPos = &PointerUnreadable;
+  app.Recorder().Clear();
+  for (uint32_t i = 0; i < 2 * TicksPerCoverCheck(form.Timer1->Interval()); ++i) form.Timer1Timer(form.Timer1);
+  form.Timer2Timer(form.Timer2);
+  form.Timer3Timer(form.Timer3);
+  // The timers' workers raise and release the timer resolution on their own threads meanwhile.
+  std::vector<std::string> calls = app.Recorder().CallsStartingWith("");
+  calls.erase(std::remove_if(calls.begin(), calls.end(), [](const std::string& call) { return call.rfind("time", 0) == 0; }),
+              calls.end());
+  EXPECT_EQ(calls, std::vector<std::string>{}) << ShowSequences(calls, {});
+  EXPECT_EQ(XForm1->Left(), 1);
+  EXPECT_EQ(form.Timer2->Interval(), interval);
+  ::DestroyWindow(cover);
+}
+
+struct SessionSeam {
+  static inline int failuresLeft = 0;
+  static BOOL Register(HWND window, DWORD flags) {
+    CallRecorder::Record("WTSRegisterSessionNotification(" + CallRecorder::Active()->NameOf(window) + ", " +
+                         std::to_string(flags) + ")");
+    if (failuresLeft-- > 0) {
+      ::SetLastError(RPC_S_INVALID_BINDING);
+      return FALSE;
+    }
+    return TRUE;
+  }
+  static BOOL Unregister(HWND window) {
+    CallRecorder::Record("WTSUnRegisterSessionNotification(" + CallRecorder::Active()->NameOf(window) + ")");
+    return TRUE;
+  }
+};
+
+// Wine 8 accepts the registration and never sends a notice: the test sends them.
+TEST(Session, ALockedSessionPausesTheHeartbeatAndTheWarpAndUnlockingPlacesTheLines) {
+  MainFormFixture app;
+  SessionSeam::failuresLeft = 1;
+  Platform().WTSRegisterSessionNotification = &SessionSeam::Register;
+  Platform().WTSUnRegisterSessionNotification = &SessionSeam::Unregister;
+  TMainForm1& form = app.Construct();
+  LumekSettings warp = form.Settings();
+  warp.warp = true;
+  form.ChangeSettings(warp);
+  app.SetPointer(400, 300);
+  form.Timer1Timer(form.Timer1);
+  // Refused at logon (RPC_S_INVALID_BINDING): the display check tries again until it holds.
+  const std::vector<std::string> registerCall = {"WTSRegisterSessionNotification(MainForm1, 0)"};
+  app.Recorder().Clear();
+  for (int check = 0; check < 3; ++check) {
+    ::SendMessageA(form.WindowHandle(), WM_TIMER, TMainForm1::kDisplayCheckTimer, 0);
+  }
+  EXPECT_EQ(app.Recorder().CallsStartingWith("WTS"), registerCall) << "not tried again, or once it held";
+
+  struct Row {
+    const char* name;
+    WPARAM change;
+    bool beats;
+  } rows[] = {
+      {"locked", WTS_SESSION_LOCK, false},
+      {"switched away while locked", WTS_CONSOLE_DISCONNECT, false},
+      {"back, still locked", WTS_CONSOLE_CONNECT, false},
+      {"unlocked", WTS_SESSION_UNLOCK, true},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    app.SetPointer(600, 500);
+    ::SendMessageA(form.WindowHandle(), WM_WTSSESSION_CHANGE, row.change, 1);
+    EXPECT_EQ(form.Timer2->Enabled(), row.beats);
+    EXPECT_EQ(form.Timer3->Enabled(), row.beats);
+    EXPECT_TRUE(form.Settings().sound && form.Settings().warp) << "a lock is no change of the options";
+    // Back at the desk, the lines are where the pointer is at once, without waiting for a tick.
+    EXPECT_EQ(XForm1->Left() == 601 && YForm1->Top() == 501, row.beats);
+  }
+  app.Recorder().Clear();
+  app.DestroyForm();
+  EXPECT_EQ(app.Recorder().CallsStartingWith("WTS"),
+            std::vector<std::string>{"WTSUnRegisterSessionNotification(MainForm1)"});
 }
 
 }  // namespace
