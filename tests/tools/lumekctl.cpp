@@ -11,7 +11,7 @@
 //                                       MOUSEMSG and back to back, as the shell does for one gesture
 //   lumekctl wait-app SECONDS           wait until Lumek's application window exists
 //   lumekctl wait-gone SECONDS          wait until it is gone
-//   lumekctl settled SECONDS            wait until Lumek's start-up has run (its message loop waits for input),
+//   lumekctl settled SECONDS            wait until Lumek's start-up has run (its message loop runs),
 //                                       then print "XForm1 0|1" and "YForm1 0|1": whether each line is shown
 //   lumekctl hold FILE SECONDS [RELEASE]
 //                                       open FILE without sharing, print "held", keep it for SECONDS
@@ -367,13 +367,17 @@ int WatchTaskbar(double seconds, const char* file) {
 int PrintSettledLines(double seconds) {
   HWND app = nullptr;
   if (!WaitUntil([&app] { return (app = FindLumek()) != nullptr; }, seconds)) return 1;
-  DWORD process = 0;
-  ::GetWindowThreadProcessId(app, &process);
-  HANDLE handle = ::OpenProcess(SYNCHRONIZE | PROCESS_QUERY_INFORMATION, FALSE, process);
-  if (!handle) return 1;
-  const DWORD idle = ::WaitForInputIdle(handle, static_cast<DWORD>(seconds * 1000));
-  ::CloseHandle(handle);
-  if (idle != 0) return 1;
+  // The main form goes to the top of the topmost band in the middle of its
+  // create event, just before the settings are read; a message sent to the
+  // application window is handled only once Lumek's loop runs, after it.
+  const bool topmost = WaitUntil([] {
+    HWND form = ::FindWindowA("TMainForm1", nullptr);
+    return form && (::GetWindowLongA(form, GWL_EXSTYLE) & WS_EX_TOPMOST);
+  }, seconds);
+  DWORD_PTR ignored = 0;
+  if (!topmost || !::SendMessageTimeoutA(app, WM_NULL, 0, 0, SMTO_NORMAL, static_cast<UINT>(seconds * 1000), &ignored)) {
+    return 1;
+  }
   for (const char* line : {"XForm1", "YForm1"}) {
     char className[16];
     std::snprintf(className, sizeof className, "T%s", line);
