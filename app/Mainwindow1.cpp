@@ -237,7 +237,7 @@ bool TMainForm1::TrackingAtRest() const { return tracking_->Resting(); }
 
 bool TMainForm1::StayingPut() const { return tracking_->StayingPut(); }
 
-void TMainForm1::FormClose(TObject*, TCloseAction&) { WriteSettings(); }
+void TMainForm1::FormClose(TObject*, TCloseAction&) { SaveSettingsAtExit(paths_.settings, settings_); }
 
 void TMainForm1::Timer1Timer(TObject*) {
   if (tracking_) tracking_->Tick();

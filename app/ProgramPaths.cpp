@@ -1,13 +1,10 @@
 #include "app/ProgramPaths.h"
 
+#include "app/SettingsLocation.h"
 #include "framework/Application.h"
 #include "framework/TextRules.h"
 
 namespace lumek {
-
-namespace {
-constexpr wchar_t kSettingsFileName[] = L"LUMEK.ini";
-}  // namespace
 
 ProgramPaths ProgramPathsFor(const std::wstring& exe, bool complete) {
   ProgramPaths paths;
@@ -15,7 +12,7 @@ ProgramPaths ProgramPathsFor(const std::wstring& exe, bool complete) {
   paths.folder = ExtractFileDir(exe);
   if (!complete) return paths;
   paths.soundFolder = ExtractFilePath(exe);
-  paths.settings = paths.soundFolder + kSettingsFileName;
+  paths.settings = ChooseSettingsPath(paths.soundFolder);
   paths.guide = paths.folder + L"/Readme.txt";
   paths.englishGuide = paths.folder + L"/Readme-en.txt";
   return paths;

@@ -13,6 +13,7 @@ struct ProgramPaths {
   // The rest stay empty when the executable's path is not known whole, so
   // nothing is ever read, written or opened from a cut-off path.
   std::wstring soundFolder;  // with its trailing delimiter
+  // Beside the executable or in the user's own folder, as chosen at start.
   std::wstring settings;
   std::wstring guide;
   std::wstring englishGuide;

@@ -1,5 +1,7 @@
 #include "app/SettingsFile.h"
 
+#include "app/SaveFailureBox.h"
+#include "app/SettingsLocation.h"
 #include "framework/Application.h"
 #include "framework/FileLock.h"
 #include "framework/IniFilePasses.h"
@@ -31,11 +33,23 @@ LumekSettings ReadSettingsFile(const std::wstring& path, const LumekSettings& de
 
 void WriteSettingsFile(const std::wstring& path, const LumekSettings& settings) {
   if (path.empty()) return;
+  MakeSettingsFolder(path);
   FileLock turn = LockFile(path, kSettingsTurnTimeoutMs);
   WriteIniFilePass(path, [&settings](const std::wstring& file) {
     TIniFile ini(file);
     WriteLumekSettings(ini, settings);
   });
+}
+
+void SaveSettingsAtExit(const std::wstring& path, const LumekSettings& settings) {
+  for (;;) {
+    try {
+      WriteSettingsFile(path, settings);
+      return;
+    } catch (const EIniFileException&) {
+      if (!AskToRetrySave(path)) return;
+    }
+  }
 }
 
 }  // namespace lumek

@@ -14,7 +14,15 @@ namespace lumek {
 // the defaults run.
 LumekSettings ReadSettingsFile(const std::wstring& path, const LumekSettings& defaults);
 
-// Writes every option; raises when the file cannot be written.
+// Writes every option, making the file's folder first where it is missing
+// (the user's own, before the first save there); raises when the file cannot
+// be written.
 void WriteSettingsFile(const std::wstring& path, const LumekSettings& settings);
+
+// The save when Lumek quits. Where the file cannot be written, the user
+// chooses between trying the whole save again and quitting without it, the
+// file left as it was: a save that kept failing must never keep them from
+// quitting.
+void SaveSettingsAtExit(const std::wstring& path, const LumekSettings& settings);
 
 }  // namespace lumek

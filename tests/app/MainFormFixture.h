@@ -121,7 +121,7 @@ class MainFormFixture {
   // Deletes the form as the application object would at the end of a run; the directory stays.
   void DestroyForm() { form_.reset(); }
 
-  // Runs FormClose (the write pass; its exception passes through) and returns the file's bytes.
+  // Runs FormClose (the write pass, and the box when it fails) and returns the file's bytes.
   std::string Close() {
     TCloseAction action = TCloseAction::caHide;
     form_->FormClose(form_.get(), action);

@@ -137,33 +137,41 @@ BOOL RefuseTheColour(LPCWSTR section, LPCWSTR key, LPCWSTR value, LPCWSTR file) 
   return RealPlatform().WritePrivateProfileStringW(section, key, value, file);
 }
 
-TEST(SettingsWrite, AFailedWriteRaisesAndTheNextCloseWritesTheWholePass) {
+// The file the box's Retry makes writable again, and the answers it gave.
+HANDLE heldUntilRetry = INVALID_HANDLE_VALUE;
+int RetryOnceReleased(HWND, LPCWSTR text, LPCWSTR, UINT type) {
+  CallRecorder::Record("box " + std::to_string(type) + ": " + WideToUtf8(text).substr(0, WideToUtf8(text).find('\n')));
+  if (heldUntilRetry == INVALID_HANDLE_VALUE) return IDCANCEL;
+  ::CloseHandle(heldUntilRetry);
+  heldUntilRetry = INVALID_HANDLE_VALUE;
+  return IDRETRY;
+}
+
+TEST(SettingsWrite, AFailedSaveAtExitAsksRetryOrCancelAndRetryRunsTheWholePassAgain) {
   MainFormFixture app;
   TMainForm1& form = app.Construct();
   form.N12Click(form.N12);
   app.WriteIni("");
-  HANDLE held = ::CreateFileW(app.IniPath().c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING, 0, nullptr);
-  ASSERT_NE(held, INVALID_HANDLE_VALUE);
-  try {
-    form.X1Click(form.X1);
-    ADD_FAILURE() << "no EIniFileException";
-  } catch (const EIniFileException& error) {
-    EXPECT_EQ(error.Message(), app.IniPath() + L" に書き込めません");
-  }
-  ::CloseHandle(held);
-  EXPECT_EQ(app.IniBytes(), "");
-  EXPECT_FALSE(Application->Terminated());
-
-  // A write that fails midway ends the pass at that key and leaves the file as it was.
-  Platform().WritePrivateProfileStringW = &RefuseTheColour;
-  EXPECT_THROW(form.X1Click(form.X1), EIniFileException);
-  Platform().WritePrivateProfileStringW = RealPlatform().WritePrivateProfileStringW;
-  EXPECT_EQ(app.IniBytes(), "");
-
-  form.X1Click(form.X1);
+  Platform().MessageBoxW = &RetryOnceReleased;
+  const std::string box = "box " + std::to_string(MB_RETRYCANCEL | MB_ICONERROR) + ": " +
+                          WideToUtf8(app.IniPath()) + " に書き込めません。";
   std::string expected = kUnchangedPass;
   expected.replace(expected.find("XYBOLD=1"), 8, "XYBOLD=4");
+  // Retry once the file is no longer held: the next save writes every key.
+  heldUntilRetry = ::CreateFileW(app.IniPath().c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING, 0, nullptr);
+  ASSERT_NE(heldUntilRetry, INVALID_HANDLE_VALUE);
+  form.X1Click(form.X1);
+  EXPECT_EQ(app.Recorder().CallsStartingWith("box "), std::vector<std::string>{box});
   EXPECT_EQ(app.IniBytes(), expected);
+
+  // Cancel after a write that failed midway: the file stays as it was, and the exit goes on.
+  app.Recorder().Clear();
+  app.WriteIni("");
+  Platform().WritePrivateProfileStringW = &RefuseTheColour;
+  EXPECT_NO_THROW(form.X1Click(form.X1));
+  Platform().WritePrivateProfileStringW = RealPlatform().WritePrivateProfileStringW;
+  EXPECT_EQ(app.Recorder().CallsStartingWith("box "), std::vector<std::string>{box});
+  EXPECT_EQ(app.IniBytes(), "");
   // Not the application's main form: closing it must not end the application.
   EXPECT_FALSE(Application->Terminated());
 }
@@ -366,11 +374,15 @@ TEST(SettingsTurn, TwoSpellingsOfOneFolderShareTheMutexAndTwoFoldersDoNot) {
       {"one letter more", L"C:\\Tools\\LUMEK.exe", L"C:\\Tools2\\LUMEK.exe", false},
       {"the same folder name on another drive", L"C:\\Tools\\LUMEK.exe", L"D:\\Tools\\LUMEK.exe", false},
   };
-  // The mutex the read pass takes when the executable reports `modulePath`.
+  // The mutex the read pass takes when the executable reports `modulePath`, in a folder that
+  // takes files (the folders are made up: each probe gets a handle to nothing).
   auto lockNameFor = [](const std::wstring& modulePath) {
     MainFormFixture app;
     app.ReportModulePath(modulePath);
     app.Recorder().Mutexes();
+    Platform().CreateFileW = [](LPCWSTR, DWORD, DWORD, LPSECURITY_ATTRIBUTES, DWORD, DWORD, HANDLE) {
+      return ::CreateFileW(L"NUL", GENERIC_WRITE, 0, nullptr, OPEN_EXISTING, 0, nullptr);
+    };
     app.Construct();
     std::vector<std::string> made = app.Recorder().CallsStartingWith("CreateMutexW");
     return made.size() == 1 ? made[0] : "not one mutex: " + std::to_string(made.size());
@@ -383,14 +395,16 @@ TEST(SettingsTurn, TwoSpellingsOfOneFolderShareTheMutexAndTwoFoldersDoNot) {
   }
 }
 
-TEST(SettingsTurn, ARefusedWriteRaisesWithTheTurnLetGo) {
+TEST(SettingsTurn, ARefusedWriteAsksWithTheTurnLetGo) {
   MainFormFixture app;
   app.Recorder().Mutexes();
   app.Construct();
   app.Recorder().Clear();
   Platform().WritePrivateProfileStringW = &RefuseTheColour;
-  EXPECT_THROW(app.Close(), EIniFileException);
+  app.Recorder().MessageBoxes();
+  app.Close();
   Platform().WritePrivateProfileStringW = RealPlatform().WritePrivateProfileStringW;
+  EXPECT_EQ(app.Recorder().CallsStartingWith("MessageBoxW").size(), 1u) << "answered, as Cancel";
   std::vector<std::string> calls = TurnAndProfileCalls(app.Recorder());
   std::vector<std::string> expected = Turn(LockNameOf(app), {});
   EXPECT_EQ(calls, expected) << ShowSequences(calls, expected);
@@ -470,7 +484,7 @@ BOOL RefuseTheReplace(LPCWSTR, LPCWSTR, DWORD) {
   return FALSE;
 }
 
-TEST(SettingsSave, ARefusedCopyReplaceOrWriteRaisesTheErrorNamingTheFileDeletesTheCopyAndLeavesTheFileWhole) {
+TEST(SettingsSave, ARefusedCopyReplaceOrWriteAsksNamingTheFileDeletesTheCopyAndLeavesTheFileWhole) {
   struct Row {
     const char* name;
     void (*refuse)();
@@ -487,20 +501,19 @@ TEST(SettingsSave, ARefusedCopyReplaceOrWriteRaisesTheErrorNamingTheFileDeletesT
     TMainForm1& form = app.Construct();
     form.N12Click(form.N12);
     app.Recorder().Files();
+    app.Recorder().MessageBoxes();
     row.refuse();
-    try {
-      app.Close();
-      ADD_FAILURE() << "no EIniFileException";
-    } catch (const EIniFileException& error) {
-      EXPECT_EQ(error.Message(), app.IniPath() + L" に書き込めません");
-    }
+    app.Close();
+    std::vector<std::string> boxes = app.Recorder().CallsStartingWith("MessageBoxW");
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_NE(boxes[0].find("\"" + WideToUtf8(app.IniPath()) + " に書き込めません。"), std::string::npos) << boxes[0];
     EXPECT_EQ(app.IniBytes(), file);
     EXPECT_FALSE(app.NewIniExists());
     EXPECT_EQ(app.Recorder().CallsStartingWith("DeleteFileW(" + WideToUtf8(app.NewIniPath()) + ")").size(), 1u);
   }
 }
 
-TEST(SettingsSave, AReadOnlyFileGivesTheErrorBoxAndExitTriesAgainOnceItIsWritable) {
+TEST(SettingsSave, AReadOnlyFileGivesTheBoxAndExitTriesAgainOnceItIsWritable) {
   MainFormFixture app;
   const std::string file = "[SET]\r\nXYBOLD=3\r\n";
   app.WriteIni(file);
@@ -508,12 +521,7 @@ TEST(SettingsSave, AReadOnlyFileGivesTheErrorBoxAndExitTriesAgainOnceItIsWritabl
   form.N12Click(form.N12);
   ASSERT_TRUE(::SetFileAttributesW(app.IniPath().c_str(), FILE_ATTRIBUTE_READONLY));
   app.Recorder().MessageBoxes();
-  try {
-    form.X1Click(form.X1);
-    ADD_FAILURE() << "no EIniFileException";
-  } catch (...) {
-    Application->HandleException(nullptr);
-  }
+  form.X1Click(form.X1);
   std::vector<std::string> boxes = app.Recorder().CallsStartingWith("MessageBoxW");
   ASSERT_EQ(boxes.size(), 1u);
   EXPECT_NE(boxes[0].find(WideToUtf8(app.IniPath()) + " に書き込めません"), std::string::npos) << boxes[0];
@@ -599,16 +607,18 @@ TEST(SettingsSave, KeysSectionsAndCommentsLumekDoesNotOwnSurviveTheSave) {
 
 TEST(SettingsPath, AFolderPathThatCannotBeReadIsSaidOnceAtTheStartAndTheStoredStateRuns) {
   MainFormFixture app;
-  // Longer than the profile functions open, and not there: no copy of the file can be taken.
+  // Longer than the profile functions open, and not there: no copy of the file can be taken. The
+  // exe's folder takes no file either, so the settings are the user's own, in that folder.
   std::wstring folder = L"C:\\missing";
   while (folder.size() <= 300) folder += L"\\" + std::wstring(60, L'm');
   app.ReportModulePath(folder + L"\\LUMEK.exe");
+  NameLocalAppData(folder);
   app.Recorder().MessageBoxes();
   TMainForm1& form = app.Construct();
   EXPECT_EQ(StateOf(form), kStoredState);
   std::vector<std::string> boxes = app.Recorder().CallsStartingWith("MessageBoxW");
   ASSERT_EQ(boxes.size(), 1u);
-  EXPECT_NE(boxes[0].find(WideToUtf8(folder) + "\\LUMEK.ini に書き込めません"), std::string::npos) << boxes[0];
+  EXPECT_NE(boxes[0].find(WideToUtf8(folder) + "\\Lumek\\LUMEK.ini に書き込めません"), std::string::npos) << boxes[0];
 }
 
 

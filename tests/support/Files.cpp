@@ -1,5 +1,9 @@
 #include "tests/support/Files.h"
 
+#include <cstring>
+
+#include "framework/Platform.h"
+
 namespace lumek::test {
 
 std::string FileBytes(const std::wstring& path) {
@@ -21,6 +25,18 @@ bool WriteFileBytes(const std::wstring& path, const std::string& bytes) {
   ::WriteFile(file, bytes.data(), static_cast<DWORD>(bytes.size()), &written, nullptr);
   ::CloseHandle(file);
   return written == bytes.size();
+}
+
+void NameLocalAppData(const std::wstring& folder) {
+  static std::wstring named;
+  named = folder;
+  Platform().SHGetKnownFolderPath = [](REFKNOWNFOLDERID, DWORD, HANDLE, PWSTR* path) {
+    // As the system does: a buffer the caller frees.
+    const size_t bytes = (named.size() + 1) * sizeof(wchar_t);
+    *path = static_cast<PWSTR>(::CoTaskMemAlloc(bytes));
+    std::memcpy(*path, named.c_str(), bytes);
+    return S_OK;
+  };
 }
 
 }  // namespace lumek::test

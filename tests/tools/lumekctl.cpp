@@ -21,7 +21,7 @@
 //                                       each pass, print "held", keep it for SECONDS or until the file
 //                                       RELEASE exists
 //   lumekctl box-text                   print the texts of Lumek's message box (system code page)
-//   lumekctl box-ok                     answer Lumek's message box as Return on its OK button does
+//   lumekctl box-answer retry|cancel    answer Lumek's message box as a press of that button does
 //   lumekctl monitors                   print the monitors Wine shows, one "LEFT TOP RIGHT BOTTOM" a line
 //   lumekctl cover X Y W H SECONDS [unmanaged]
 //                                       show a white topmost window that never takes the focus there,
@@ -551,7 +551,7 @@ int Fighter(double seconds, double from) {
 
 int main(int argc, char** argv) {
   if (argc < 2) {
-    std::fprintf(stderr, "usage: lumekctl close|wait-count N S|taskbar-created|tray-notify MSG...|wait-app S|wait-gone S|settled S|hold FILE S|hold-turn FILE S RELEASE|box-text|box-ok|monitors|cover X Y W H S [unmanaged]|pad X Y W H S [FLAG]|version EXE|icons EXE|taskbar-watch S FILE|session lock|unlock|fighter S FROM\n");
+    std::fprintf(stderr, "usage: lumekctl close|wait-count N S|taskbar-created|tray-notify MSG...|wait-app S|wait-gone S|settled S|hold FILE S|hold-turn FILE S RELEASE|box-text|box-answer retry|cancel|monitors|cover X Y W H S [unmanaged]|pad X Y W H S [FLAG]|version EXE|icons EXE|taskbar-watch S FILE|session lock|unlock|fighter S FROM\n");
     return 2;
   }
   const char* command = argv[1];
@@ -588,12 +588,14 @@ int main(int argc, char** argv) {
     ::EnumChildWindows(box, PrintStaticText, 0);
     return 0;
   }
-  if (std::strcmp(command, "box-ok") == 0) {
+  if (std::strcmp(command, "box-answer") == 0 && argc >= 3) {
     HWND box = ::FindWindowA("#32770", "Lumek");
+    const int button = std::strcmp(argv[2], "retry") == 0 ? IDRETRY : IDCANCEL;
     if (!box) return 1;
-    ::PostMessageA(box, WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED), 0);
+    ::PostMessageA(box, WM_COMMAND, MAKEWPARAM(button, BN_CLICKED), 0);
     return 0;
   }
+
   if (std::strcmp(command, "cover") == 0 && argc >= 7) {
     const bool managed = !(argc >= 8 && std::strcmp(argv[7], "unmanaged") == 0);
     return Cover(std::atoi(argv[2]), std::atoi(argv[3]), std::atoi(argv[4]), std::atoi(argv[5]), std::atof(argv[6]),
