@@ -406,12 +406,26 @@ e2e_plain_user_settings() {
   echo "$E2E_PLAIN_PREFIX/drive_c/users/$user/AppData/Local/Lumek/LUMEK.ini"
 }
 
+# True while a process of the plain user's prefix runs. One that is ending
+# may no longer show its environment: it counts until it is gone.
+e2e_plain_user_running() {
+  local pid environment
+  for pid in $(pgrep -u "$LUMEK_PLAIN_USER" || true); do
+    environment=$(tr '\0' '\n' 2>/dev/null < "/proc/$pid/environ") || return 0
+    [ -n "$environment" ] || return 0
+    grep -qx "WINEPREFIX=$E2E_PLAIN_PREFIX" <<< "$environment" && return 0
+  done
+  return 1
+}
+
 # Nothing of the plain user's outlives the test: its Wine server ends with
 # every program of its prefix, and the display is closed to it again.
 e2e_plain_user_cleanup() {
   [ -n "$E2E_PLAIN_PREFIX" ] || return 0
   e2e_as_plain_user wineserver -k >/dev/null 2>&1 || true
-  e2e_as_plain_user wineserver -w >/dev/null 2>&1 || true
+  # The server's programs end some time after it is told to end them.
+  local i
+  for i in $(seq 1 50); do e2e_plain_user_running || break; sleep 0.1; done
   [ "$(id -u)" -ne 0 ] || xhost "-SI:localuser:$LUMEK_PLAIN_USER" >/dev/null 2>&1 || true
   E2E_PLAIN_PREFIX=""
 }
