@@ -32,10 +32,13 @@ e2e_start() {
   # Started means settled: start-up has run (the settings read, so a line
   # may be hidden again), and the X server shows each line as Windows has it.
   # Wine maps and unmaps X windows some time after the calls.
+  # Wine: the wait for the start-up's end (WaitForInputIdle) sometimes
+  # returns while the start-up still shows its lines, so Lumek is asked
+  # again until the X server agrees with what it says.
   local lines i
-  lines=$(e2e_ctl settled 30 | tr -d '\r')
-  [ -n "$lines" ] || { e2e_fail "Lumek's start-up did not end"; return 1; }
-  for i in $(seq 1 100); do
+  for i in $(seq 1 50); do
+    lines=$(e2e_ctl settled 30 | tr -d '\r')
+    [ -n "$lines" ] || { e2e_fail "Lumek's start-up did not end"; return 1; }
     if e2e_lines_shown_as "$lines"; then return 0; fi
     sleep 0.1
   done

@@ -73,9 +73,10 @@ answer_box retry
 ended_with_0 "Retry once the file is free"
 e2e_check_settings "after Retry" 1 1 0 255 1 1 20
 
-# A close request takes the same road; Cancel ends Lumek and leaves the file as it was.
-printf '[SET]\r\nXYBOLD=3\r\n' > "$E2E_DIR/LUMEK.ini"
+# A close request takes the same road; Cancel ends Lumek and leaves the file
+# as it was (changed after the start, so a save would show).
 e2e_start || e2e_finish
+printf '[SET]\r\nXYBOLD=3\r\n' > "$E2E_DIR/LUMEK.ini"
 hold_settings
 known=$(e2e_window_ids "$BOX_PATTERN")
 e2e_ctl close
