@@ -86,6 +86,6 @@ e2e_start || e2e_finish
 exit_through_the_box "read-only file, Retry once writable" retry make_writable
 ended_with_0 "Retry"
 # The key the file held keeps its place at the top.
-same_bytes "Retry saved LUMEK.ini" "$E2E_DIR/LUMEK.ini" \
-  printf '[SET]\r\nXYBOLD=3\r\nXVISIBLE=1\r\nYVISIBLE=1\r\nWARP=0\r\nXYCOLOR=255\r\nSOUND=1\r\nSPEED=20\r\nALLSCREENS=0\r\n'
+saved_pass() { e2e_settings_text 1 1 0 255 3 1 20 | awk 'NR == 1 { print; print "XYBOLD=3\r"; next } $0 != "XYBOLD=3\r"'; }
+same_bytes "Retry saved LUMEK.ini" "$E2E_DIR/LUMEK.ini" saved_pass
 e2e_finish
