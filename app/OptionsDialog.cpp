@@ -43,8 +43,8 @@ struct HotkeyRow {
   int field;
   int win;
   int note;
-  KeyChord OptionsValues::*value;
-  KeyChord OptionsValues::*differsFrom;
+  HotkeyChord OptionsValues::*value;
+  HotkeyChord OptionsValues::*differsFrom;
 };
 constexpr HotkeyRow kHotkeyRows[] = {
     {IDC_SHOW_HIDE_FIELD, IDC_SHOW_HIDE_WIN, IDC_SHOW_HIDE_NOTE, &OptionsValues::hotkey, nullptr},
@@ -61,10 +61,6 @@ constexpr ModifierPair kModifierPairs[] = {
     {HOTKEYF_ALT, MOD_ALT},
     {HOTKEYF_SHIFT, MOD_SHIFT},
 };
-
-bool UsableKey(UINT key) {
-  return (key >= 'A' && key <= 'Z') || (key >= '0' && key <= '9') || (key >= VK_F1 && key <= VK_F24);
-}
 
 void PlaceControl(HWND dialog, int id, RECT bounds) {
   ::MapDialogRect(dialog, &bounds);
@@ -88,7 +84,7 @@ void SizeDialog(HWND dialog, SIZE client) {
 
 }  // namespace
 
-WORD HotkeyFieldValue(const KeyChord& chord) {
+WORD HotkeyFieldValue(const HotkeyChord& chord) {
   if (chord.Empty()) return 0;
   BYTE flags = 0;
   for (const ModifierPair& pair : kModifierPairs) {
@@ -97,8 +93,8 @@ WORD HotkeyFieldValue(const KeyChord& chord) {
   return MAKEWORD(static_cast<BYTE>(chord.virtualKey), flags);
 }
 
-KeyChord ChordFromHotkeyField(WORD value, bool win) {
-  KeyChord chord;
+HotkeyChord ChordFromHotkeyField(WORD value, bool win) {
+  HotkeyChord chord;
   chord.virtualKey = LOBYTE(value);
   if (chord.Empty()) return chord;
   for (const ModifierPair& pair : kModifierPairs) {
@@ -108,11 +104,9 @@ KeyChord ChordFromHotkeyField(WORD value, bool win) {
   return chord;
 }
 
-unsigned HotkeyNote(const KeyChord& chord, const KeyChord* showHide, bool taken) {
+unsigned HotkeyNote(const HotkeyChord& chord, const HotkeyChord* showHide, bool taken) {
   if (chord.Empty()) return 0;
-  if (!UsableKey(chord.virtualKey) || !(chord.modifiers & (MOD_CONTROL | MOD_ALT | MOD_WIN))) {
-    return IDS_OPTIONS_UNUSABLE;
-  }
+  if (!HotkeyAllowed(chord)) return IDS_OPTIONS_UNUSABLE;
   if (showHide && chord == *showHide) return IDS_OPTIONS_SAME_KEY;
   return taken ? IDS_OPTIONS_TAKEN : 0;
 }
@@ -177,7 +171,7 @@ void TOptionsDialog::Start(HWND dialog) {
   for (const auto& [id, text] : LayoutTexts(OptionsLayout())) ::SetDlgItemTextW(dialog, id, LoadMessage(text).c_str());
 
   for (const HotkeyRow& row : kHotkeyRows) {
-    const KeyChord& chord = Values.*row.value;
+    const HotkeyChord& chord = Values.*row.value;
     ::SendDlgItemMessageW(dialog, row.field, HKM_SETHOTKEY, HotkeyFieldValue(chord), 0);
     ::CheckDlgButton(dialog, row.win, (chord.modifiers & MOD_WIN) ? BST_CHECKED : BST_UNCHECKED);
   }
@@ -193,7 +187,7 @@ bool TOptionsDialog::ReadFields(HWND dialog, OptionsValues& values, int& refused
     values.*row.value = ChordFromHotkeyField(field, ::IsDlgButtonChecked(dialog, row.win) == BST_CHECKED);
   }
   for (const HotkeyRow& row : kHotkeyRows) {
-    const KeyChord& chord = values.*row.value;
+    const HotkeyChord& chord = values.*row.value;
     bool taken = !chord.Empty() && ChordTaken && ChordTaken(chord);
     unsigned note = HotkeyNote(chord, row.differsFrom ? &(values.*row.differsFrom) : nullptr, taken);
     HWND noteWindow = ::GetDlgItem(dialog, row.note);

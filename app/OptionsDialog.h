@@ -11,42 +11,31 @@
 
 #include <functional>
 
+#include "app/HotkeyText.h"
 #include "framework/Dialogs.h"
 
 namespace lumek {
 
-// A key with its modifiers as RegisterHotKey takes them (MOD_CONTROL,
-// MOD_ALT, MOD_SHIFT, MOD_WIN); no key means no hotkey.
-struct KeyChord {
-  UINT modifiers = 0;
-  UINT virtualKey = 0;
-  bool Empty() const { return virtualKey == 0; }
-  bool operator==(const KeyChord& other) const {
-    return modifiers == other.modifiers && virtualKey == other.virtualKey;
-  }
-};
-
 // What the dialog edits.
 struct OptionsValues {
-  KeyChord hotkey;   // shows or hides the lines
-  KeyChord stayKey;  // keeps the lines where they are
+  HotkeyChord hotkey;   // shows or hides the lines
+  HotkeyChord stayKey;  // keeps the lines where they are
 };
 
 // The hotkey field's value for a chord: the key in the low byte and the
 // field's own modifier flags (HOTKEYF_*) in the high one. The field knows no
 // Win key: the box beside it stands for that.
-WORD HotkeyFieldValue(const KeyChord& chord);
+WORD HotkeyFieldValue(const HotkeyChord& chord);
 
 // The chord a field's value and its Win box stand for; no key is no chord.
-KeyChord ChordFromHotkeyField(WORD value, bool win);
+HotkeyChord ChordFromHotkeyField(WORD value, bool win);
 
 // What the note beside a hotkey's field says: nothing (0), or the string-table
-// entry of why the chord will not do or will not work. A chord needs Ctrl,
-// Alt or Win and a letter, digit or F1-F24, so it cannot take a key from every
-// program; the stay-put chord (given `showHide`) must differ from the
-// show-or-hide one; a chord another program holds (`taken`) is kept but
-// does nothing while it does.
-unsigned HotkeyNote(const KeyChord& chord, const KeyChord* showHide, bool taken);
+// entry of why the chord will not do or will not work: one the settings
+// cannot hold (HotkeyAllowed), the stay-put chord (given `showHide`) equal to
+// the show-or-hide one, or one another program holds (`taken`), which is kept
+// but does nothing while that program holds it.
+unsigned HotkeyNote(const HotkeyChord& chord, const HotkeyChord* showHide, bool taken);
 
 // True when the note is one OK cannot close the dialog over.
 bool NoteRefusesChord(unsigned note);
@@ -58,7 +47,7 @@ class TOptionsDialog : public TCommonDialog {
   // Shown when the dialog opens; after OK, what the user set.
   OptionsValues Values;
   // Asked for each hotkey the dialog shows: true when another program holds it.
-  std::function<bool(const KeyChord&)> ChordTaken;
+  std::function<bool(const HotkeyChord&)> ChordTaken;
 
   // True with the new values in Values; false (nothing changed) on Cancel.
   bool RunDialog() override;

@@ -14,12 +14,12 @@
 namespace lumek {
 namespace {
 
-const KeyChord kShowHide{MOD_CONTROL | MOD_SHIFT, VK_F8};
+const HotkeyChord kShowHide{MOD_CONTROL | MOD_SHIFT, VK_F8};
 
 TEST(HotkeyField, ValueAndWinBoxStandForTheChord) {
   struct Row {
     const char* name;
-    KeyChord chord;
+    HotkeyChord chord;
     WORD field;
     bool win;
   } rows[] = {
@@ -34,13 +34,13 @@ TEST(HotkeyField, ValueAndWinBoxStandForTheChord) {
     EXPECT_EQ(ChordFromHotkeyField(row.field, row.win), row.chord);
   }
   EXPECT_TRUE(ChordFromHotkeyField(0, true).Empty()) << "a Win box without a key is no hotkey";
-  EXPECT_EQ(ChordFromHotkeyField(MAKEWORD('A', HOTKEYF_CONTROL | HOTKEYF_EXT), false), (KeyChord{MOD_CONTROL, 'A'}));
+  EXPECT_EQ(ChordFromHotkeyField(MAKEWORD('A', HOTKEYF_CONTROL | HOTKEYF_EXT), false), (HotkeyChord{MOD_CONTROL, 'A'}));
 }
 
 TEST(HotkeyField, NoteSaysWhyAChordWillNotDo) {
   struct Row {
     const char* name;
-    KeyChord chord;
+    HotkeyChord chord;
     bool taken;
     unsigned note;
   } rows[] = {
@@ -115,7 +115,7 @@ TEST_F(OptionsDialogRun, EnterTakesTheFieldsWithTheirWinBoxes) {
   }};
   EXPECT_TRUE(dialog.RunDialog());
   EXPECT_EQ(dialog.Values.hotkey, kShowHide);
-  EXPECT_EQ(dialog.Values.stayKey, (KeyChord{MOD_ALT | MOD_WIN, 'S'}));
+  EXPECT_EQ(dialog.Values.stayKey, (HotkeyChord{MOD_ALT | MOD_WIN, 'S'}));
 }
 
 TEST_F(OptionsDialogRun, TabAndAccessKeysWalkTheFieldsAndEscChangesNothing) {
@@ -140,7 +140,7 @@ TEST_F(OptionsDialogRun, TabAndAccessKeysWalkTheFieldsAndEscChangesNothing) {
 }
 
 TEST_F(OptionsDialogRun, TakenChordShowsItsNoteAndARefusedOneKeepsTheDialogOpen) {
-  dialog.ChordTaken = [](const KeyChord& chord) { return chord == kShowHide; };
+  dialog.ChordTaken = [](const HotkeyChord& chord) { return chord == kShowHide; };
   run.steps = {
       [](HWND window) {
         EXPECT_EQ(NoteOf(window, IDC_SHOW_HIDE_NOTE), LoadMessage(IDS_OPTIONS_TAKEN));
