@@ -6,6 +6,7 @@
 #include "app/LineTracking.h"
 #include "app/LineWindow.h"
 #include "app/MenuFace.h"
+#include "app/OptionsDialog.h"
 #include "app/ScreenGeometry.h"
 #include "app/SettingsFile.h"
 #include "app/ShellPages.h"
@@ -55,6 +56,7 @@ TMainForm1::TMainForm1(TComponent* owner) : TForm(owner), paths_(CurrentProgramP
   ReadStoredForm(this, L"MAINFORM1", context);
   tracking_ = std::make_unique<LineTracking>(*this);
   trayClicks_ = std::make_unique<TrayClicks>(*this);
+  options_ = std::make_unique<TOptionsDialog>(nullptr);
   if (UserFace() == TFace::English) ShowEnglishFace(*this);
   FollowPrimaryMonitor();
   AfterConstruction();
@@ -335,6 +337,16 @@ void TMainForm1::N2Click(TObject*) {
   LumekSettings next = settings_;
   next.color = ColorDialog1->Color;
   ChangeSettings(next);
+}
+
+void TMainForm1::N25Click(TObject*) {
+  // The tray menu still opens while the dialog shows: one dialog at a time.
+  if (HWND open = options_->Handle()) {
+    Platform().SetForegroundWindow(open);
+    return;
+  }
+  LumekSettings next = settings_;
+  if (EditOptions(*options_, next)) ChangeSettings(next);
 }
 
 void TMainForm1::N8Click(TObject*) { OpenUserGuide(WindowHandle(), paths_); }

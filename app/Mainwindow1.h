@@ -18,6 +18,7 @@ namespace lumek {
 
 class LineTracking;
 class TrayClicks;
+class TOptionsDialog;
 class TTrayIcon;
 class TPopupMenu;
 class TMenuItem;
@@ -38,7 +39,7 @@ class TMainForm1 : public TForm {
   TColorDialog* ColorDialog1 = nullptr;
   TMenuItem *N4 = nullptr, *N5 = nullptr, *N6 = nullptr, *N11 = nullptr, *N12 = nullptr, *N13 = nullptr,
             *N14 = nullptr, *N15 = nullptr, *N16 = nullptr, *N17 = nullptr, *N19 = nullptr, *N20 = nullptr,
-            *N21 = nullptr, *N22 = nullptr, *N23 = nullptr, *N24 = nullptr;
+            *N21 = nullptr, *N22 = nullptr, *N23 = nullptr, *N24 = nullptr, *N25 = nullptr;
   THiTimer *Timer1 = nullptr, *Timer2 = nullptr, *Timer3 = nullptr;
   TMenuItem *Close1 = nullptr, *N18 = nullptr;
 
@@ -68,6 +69,7 @@ class TMainForm1 : public TForm {
   void N24Click(TObject* sender);
   void TrayIcon1KeySelect(TObject* sender, int x, int y);
   void TrayIcon1ContextMenu(TObject* sender, int x, int y);
+  void N25Click(TObject* sender);
 
   // The window timer of the display check, on this form's window.
   static constexpr UINT_PTR kDisplayCheckTimer = 1;
@@ -133,6 +135,7 @@ class TMainForm1 : public TForm {
   // Registered once the form's window exists; tried again with each display check until it holds.
   std::unique_ptr<SessionNotices> sessionNotices_;
   SessionPresence presence_;
+  std::unique_ptr<TOptionsDialog> options_;
   int CenterX = 0;
   int CenterY = 0;
   unsigned centreGeneration_ = 0;

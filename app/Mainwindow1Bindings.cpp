@@ -46,6 +46,7 @@ std::vector<PublishedMethod> TMainForm1::PublishedMethods() {
       {"Timer1Timer", notify(&TMainForm1::Timer1Timer)},
       {"Timer3Timer", notify(&TMainForm1::Timer3Timer)},
       {"N24Click", notify(&TMainForm1::N24Click)},
+      {"N25Click", notify(&TMainForm1::N25Click)},
       {"TrayIcon1MouseDown",
        TMouseEvent([this](TObject* sender, TMouseButton button, TShiftState shift, int x, int y) {
          TrayIcon1MouseDown(sender, button, shift, x, y);
@@ -68,7 +69,8 @@ void TMainForm1::BindField(const std::string& name, TComponent* component) {
       {"N4", &TMainForm1::N4},   {"N5", &TMainForm1::N5},   {"N6", &TMainForm1::N6},   {"N11", &TMainForm1::N11},
       {"N12", &TMainForm1::N12}, {"N13", &TMainForm1::N13}, {"N14", &TMainForm1::N14}, {"N15", &TMainForm1::N15},
       {"N16", &TMainForm1::N16}, {"N17", &TMainForm1::N17}, {"N19", &TMainForm1::N19}, {"N20", &TMainForm1::N20},
-      {"N21", &TMainForm1::N21}, {"N22", &TMainForm1::N22}, {"N23", &TMainForm1::N23}, {"N24", &TMainForm1::N24}, {"Close1", &TMainForm1::Close1},
+      {"N21", &TMainForm1::N21}, {"N22", &TMainForm1::N22}, {"N23", &TMainForm1::N23}, {"N24", &TMainForm1::N24}, {"N25", &TMainForm1::N25},
+      {"Close1", &TMainForm1::Close1},
       {"N18", &TMainForm1::N18},
   };
   for (const ItemField& item : kItems) {

@@ -53,6 +53,7 @@ constexpr EnglishCaption kEnglishCaptions[] = {
     {&TMainForm1::N24, L"Span &All Screens"},
     {&TMainForm1::N19, L"&Wrap at Screen Edges"},
     {&TMainForm1::N2, L"Line C&olour..."},
+    {&TMainForm1::N25, L"O&ptions..."},
     {&TMainForm1::N4, L"Line &Thickness"},
     {&TMainForm1::N5, L"&Extra Fine (1 px)"},
     {&TMainForm1::N6, L"&Fine (2 px)"},

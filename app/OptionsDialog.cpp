@@ -198,4 +198,9 @@ bool TOptionsDialog::ReadFields(HWND dialog, OptionsValues& values, int& refused
   return refusedField == 0;
 }
 
+bool EditOptions(TOptionsDialog& dialog, LumekSettings& settings) {
+  (void)settings;
+  return dialog.RunDialog();
+}
+
 }  // namespace lumek

@@ -12,6 +12,7 @@
 #include <functional>
 
 #include "app/HotkeyText.h"
+#include "app/LumekSettings.h"
 #include "framework/Dialogs.h"
 
 namespace lumek {
@@ -61,5 +62,9 @@ class TOptionsDialog : public TCommonDialog {
   // false when a note forbids them.
   bool ReadFields(HWND dialog, OptionsValues& values, int& refusedField);
 };
+
+// Runs the dialog on `settings`: true with the user's choices in it after OK,
+// false with it untouched. Tracking goes on while the dialog shows.
+bool EditOptions(TOptionsDialog& dialog, LumekSettings& settings);
 
 }  // namespace lumek

@@ -24,10 +24,10 @@ fi
 captions=$(grep -E 'set_menu_item_info to: \{ ID=0x[0-9a-f]{1,3}, ' "$trace" | grep -o 'Text=L"[^"]*"' |
   sed -E 's/^Text=L"//; s/"$//')
 count=$(grep -c . <<< "$captions")
-[ "$count" -eq 21 ] && e2e_pass "21 captions set" || e2e_fail "$count captions set: $(tr '\n' '|' <<< "$captions")"
+[ "$count" -eq 22 ] && e2e_pass "22 captions set" || e2e_fail "$count captions set: $(tr '\n' '|' <<< "$captions")"
 missing=""
 for expected in "&Close" "Cursor &Display" "&Vertical Line" "&Horizontal Line" "Span &All Screens" \
-  "&Wrap at Screen Edges" "Line C&olour..." "Line &Thickness" "&Extra Fine (1 px)" "&Fine (2 px)" "&Bold (3 px)" \
+  "&Wrap at Screen Edges" "Line C&olour..." "O&ptions..." "Line &Thickness" "&Extra Fine (1 px)" "&Fine (2 px)" "&Bold (3 px)" \
   "E&xtra Bold (4 px)" "Tracking &Speed" "&Fast (20 ms)" "F&airly Fast (60 ms)" "Fairly S&low (180 ms)" \
   "Sl&ow (540 ms)" "&Heartbeat" "User's &Guide" "&Information..." "E&xit"; do
   grep -qxF -- "$expected" <<< "$captions" || missing="$missing [$expected]"

@@ -35,9 +35,9 @@ expected_x=$((E2E_ICON_X - w / 2)); [ "$expected_x" -lt 0 ] && expected_x=0
 [ "$y" -eq "$E2E_ICON_Y" ] && e2e_pass "the menu's top is at the pointer" || e2e_fail "menu top $y, pointer y $E2E_ICON_Y"
 [ $((x - expected_x)) -ge -1 ] && [ $((x - expected_x)) -le 1 ] && e2e_pass "the menu is centred on the pointer" ||
   e2e_fail "menu left $x, expected $expected_x for a pointer at x $E2E_ICON_X"
-# Ten text rows and five separators.
+# Eleven text rows and five separators.
 expected_h=$(e2e_menu_height "$E2E_MENU_LAYOUT")
-[ "$h" -eq "$expected_h" ] && e2e_pass "menu height $h fits 10 items and 5 separators" || e2e_fail "menu height $h, expected $expected_h"
+[ "$h" -eq "$expected_h" ] && e2e_pass "menu height $h fits 11 items and 5 separators" || e2e_fail "menu height $h, expected $expected_h"
 [ "$w" -ge 120 ] && [ "$w" -le 400 ] && e2e_pass "menu width $w is plausible" || e2e_fail "menu width $w"
 
 sleep 0.5
