@@ -345,8 +345,14 @@ void TMainForm1::N25Click(TObject*) {
     Platform().SetForegroundWindow(open);
     return;
   }
-  LumekSettings next = settings_;
-  if (EditOptions(*options_, next)) ChangeSettings(next);
+  // The fields capture Lumek's own hotkeys only while Lumek lets them go.
+  UnregisterHotkeys();
+  struct HotkeysBack {
+    TMainForm1* form;
+    ~HotkeysBack() { form->RegisterHotkeys(); }
+  } back{this};
+  options_->Values = settings_;
+  if (options_->RunDialog()) ChangeSettings(options_->Values);
 }
 
 void TMainForm1::N8Click(TObject*) { OpenUserGuide(WindowHandle(), paths_); }

@@ -7,6 +7,7 @@
 #include "framework/Application.h"
 #include "framework/CommonControls.h"
 #include "framework/DialogLayout.h"
+#include "framework/Platform.h"
 #include "framework/Strings.h"
 #include "resources/OptionsDialogIds.h"
 
@@ -43,12 +44,12 @@ struct HotkeyRow {
   int field;
   int win;
   int note;
-  HotkeyChord OptionsValues::*value;
-  HotkeyChord OptionsValues::*differsFrom;
+  HotkeyChord LumekSettings::*value;
+  HotkeyChord LumekSettings::*differsFrom;
 };
 constexpr HotkeyRow kHotkeyRows[] = {
-    {IDC_SHOW_HIDE_FIELD, IDC_SHOW_HIDE_WIN, IDC_SHOW_HIDE_NOTE, &OptionsValues::hotkey, nullptr},
-    {IDC_STAY_PUT_FIELD, IDC_STAY_PUT_WIN, IDC_STAY_PUT_NOTE, &OptionsValues::stayKey, &OptionsValues::hotkey},
+    {IDC_SHOW_HIDE_FIELD, IDC_SHOW_HIDE_WIN, IDC_SHOW_HIDE_NOTE, &LumekSettings::hotkey, nullptr},
+    {IDC_STAY_PUT_FIELD, IDC_STAY_PUT_WIN, IDC_STAY_PUT_NOTE, &LumekSettings::stayKey, &LumekSettings::hotkey},
 };
 
 // The field's modifier flags beside RegisterHotKey's.
@@ -113,6 +114,16 @@ unsigned HotkeyNote(const HotkeyChord& chord, const HotkeyChord* showHide, bool 
 
 bool NoteRefusesChord(unsigned note) { return note == IDS_OPTIONS_UNUSABLE || note == IDS_OPTIONS_SAME_KEY; }
 
+bool HotkeyHeldElsewhere(const HotkeyChord& chord) {
+  // The last identifier an application may use: Lumek's own are small numbers.
+  constexpr int kProbe = 0xBFFF;
+  if (Platform().RegisterHotKey(nullptr, kProbe, chord.modifiers | MOD_NOREPEAT, chord.virtualKey)) {
+    Platform().UnregisterHotKey(nullptr, kProbe);
+    return false;
+  }
+  return ::GetLastError() == ERROR_HOTKEY_ALREADY_REGISTERED;
+}
+
 TOptionsDialog::TOptionsDialog(TComponent* owner) : TCommonDialog(owner) {}
 
 bool TOptionsDialog::RunDialog() {
@@ -136,7 +147,7 @@ void TOptionsDialog::DialogMessage(HWND dialog, TMessage& message) {
       return;
     case WM_COMMAND: {
       const int id = LOWORD(message.WParam);
-      OptionsValues values;
+      LumekSettings values;
       int refusedField = 0;
       if (id == IDOK) {
         if (ReadFields(dialog, values, refusedField)) {
@@ -175,12 +186,12 @@ void TOptionsDialog::Start(HWND dialog) {
     ::SendDlgItemMessageW(dialog, row.field, HKM_SETHOTKEY, HotkeyFieldValue(chord), 0);
     ::CheckDlgButton(dialog, row.win, (chord.modifiers & MOD_WIN) ? BST_CHECKED : BST_UNCHECKED);
   }
-  OptionsValues values;
+  LumekSettings values;
   int refusedField = 0;
   ReadFields(dialog, values, refusedField);
 }
 
-bool TOptionsDialog::ReadFields(HWND dialog, OptionsValues& values, int& refusedField) {
+bool TOptionsDialog::ReadFields(HWND dialog, LumekSettings& values, int& refusedField) {
   refusedField = 0;
   for (const HotkeyRow& row : kHotkeyRows) {
     WORD field = LOWORD(::SendDlgItemMessageW(dialog, row.field, HKM_GETHOTKEY, 0, 0));
@@ -196,11 +207,6 @@ bool TOptionsDialog::ReadFields(HWND dialog, OptionsValues& values, int& refused
     if (NoteRefusesChord(note) && !refusedField) refusedField = row.field;
   }
   return refusedField == 0;
-}
-
-bool EditOptions(TOptionsDialog& dialog, LumekSettings& settings) {
-  (void)settings;
-  return dialog.RunDialog();
 }
 
 }  // namespace lumek

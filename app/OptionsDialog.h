@@ -5,7 +5,7 @@
 // layout table in dialog units, so it grows with the monitor's DPI. It runs
 // like the colour dialog: task-modal over the application window, it has the
 // keyboard (Tab, access keys, Enter for OK, Esc for Cancel) and gives the
-// foreground back when it closes. It edits a copy of its values; only OK
+// foreground back when it closes. It edits a copy of the settings; only OK
 // hands them back.
 #include <windows.h>
 
@@ -16,12 +16,6 @@
 #include "framework/Dialogs.h"
 
 namespace lumek {
-
-// What the dialog edits.
-struct OptionsValues {
-  HotkeyChord hotkey;   // shows or hides the lines
-  HotkeyChord stayKey;  // keeps the lines where they are
-};
 
 // The hotkey field's value for a chord: the key in the low byte and the
 // field's own modifier flags (HOTKEYF_*) in the high one. The field knows no
@@ -41,14 +35,19 @@ unsigned HotkeyNote(const HotkeyChord& chord, const HotkeyChord* showHide, bool 
 // True when the note is one OK cannot close the dialog over.
 bool NoteRefusesChord(unsigned note);
 
+// Whether another program holds the chord now: the platform refuses it to
+// Lumek. Lumek's own hotkeys are let go while the dialog shows, so they do
+// not count.
+bool HotkeyHeldElsewhere(const HotkeyChord& chord);
+
 class TOptionsDialog : public TCommonDialog {
  public:
   explicit TOptionsDialog(TComponent* owner);
 
   // Shown when the dialog opens; after OK, what the user set.
-  OptionsValues Values;
+  LumekSettings Values;
   // Asked for each hotkey the dialog shows: true when another program holds it.
-  std::function<bool(const HotkeyChord&)> ChordTaken;
+  std::function<bool(const HotkeyChord&)> ChordTaken = HotkeyHeldElsewhere;
 
   // True with the new values in Values; false (nothing changed) on Cancel.
   bool RunDialog() override;
@@ -60,11 +59,7 @@ class TOptionsDialog : public TCommonDialog {
   void Start(HWND dialog);
   // The dialog's fields as values, each hotkey's note brought up to date;
   // false when a note forbids them.
-  bool ReadFields(HWND dialog, OptionsValues& values, int& refusedField);
+  bool ReadFields(HWND dialog, LumekSettings& values, int& refusedField);
 };
-
-// Runs the dialog on `settings`: true with the user's choices in it after OK,
-// false with it untouched. Tracking goes on while the dialog shows.
-bool EditOptions(TOptionsDialog& dialog, LumekSettings& settings);
 
 }  // namespace lumek

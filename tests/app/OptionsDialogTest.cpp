@@ -1,5 +1,6 @@
 // The options dialog: the hotkey field's value beside a chord, the note
-// beside a field, and the real dialog driven from its keyboard.
+// beside a field, the real dialog driven from its keyboard, and the main
+// form's settings and hotkeys around it when the tray menu opens it.
 #include <gtest/gtest.h>
 
 #include <commctrl.h>
@@ -10,8 +11,9 @@
 #include "app/OptionsDialog.h"
 #include "framework/Strings.h"
 #include "resources/OptionsDialogIds.h"
+#include "tests/app/MainFormFixture.h"
 
-namespace lumek {
+namespace lumek::test {
 namespace {
 
 const HotkeyChord kShowHide{MOD_CONTROL | MOD_SHIFT, VK_F8};
@@ -62,14 +64,13 @@ TEST(HotkeyField, NoteSaysWhyAChordWillNotDo) {
 
 // Steps played on the open dialog, one per tick of a thread timer.
 struct DialogScript {
-  TOptionsDialog* dialog = nullptr;
   std::vector<std::function<void(HWND)>> steps;
   size_t next = 0;
 };
 DialogScript* script = nullptr;
 
 void CALLBACK PlayStep(HWND, UINT, UINT_PTR, DWORD) {
-  HWND window = script->dialog->Handle();
+  HWND window = ::FindWindowW(L"#32770", LoadMessage(IDS_OPTIONS_TITLE).c_str());
   // The dialog shows once its loop first runs out of messages.
   if (::IsWindowVisible(window) && script->next < script->steps.size()) script->steps[script->next++](window);
 }
@@ -92,9 +93,10 @@ class OptionsDialogRun : public testing::Test {
  protected:
   void SetUp() override {
     script = &run;
-    run.dialog = &dialog;
     timer = ::SetTimer(nullptr, 0, 20, PlayStep);
     dialog.Values.hotkey = kShowHide;
+    dialog.Values.stayKey = HotkeyChord();
+    dialog.ChordTaken = nullptr;
   }
   void TearDown() override {
     ::KillTimer(nullptr, timer);
@@ -160,5 +162,82 @@ TEST_F(OptionsDialogRun, TakenChordShowsItsNoteAndARefusedOneKeepsTheDialogOpen)
   EXPECT_TRUE(dialog.Values.stayKey.Empty());
 }
 
+class OptionsFromTheMenu : public OptionsDialogRun {
+ protected:
+  // Lumek's own hotkey calls on its form, in their order.
+  std::vector<std::string> FormHotkeyCalls() {
+    std::vector<std::string> calls;
+    for (const std::string& call : app.Recorder().CallsStartingWith("")) {
+      if (call.find("HotKey(MainForm1") != std::string::npos) calls.push_back(call);
+    }
+    return calls;
+  }
+  MainFormFixture app;
+};
+
+TEST_F(OptionsFromTheMenu, FieldsReadAndWriteTheSettingsWithTheWinBoxAndTheExitSavesThem) {
+  app.WriteIni("[SET]\r\nSTAYKEY=Alt+Win+S\r\n");
+  TMainForm1& form = app.Construct();
+  run.steps = {[](HWND window) {
+    EXPECT_EQ(LOWORD(::SendMessageW(Item(window, IDC_SHOW_HIDE_FIELD), HKM_GETHOTKEY, 0, 0)),
+              HotkeyFieldValue(kDefaultShowHideHotkey));
+    EXPECT_EQ(LOWORD(::SendMessageW(Item(window, IDC_STAY_PUT_FIELD), HKM_GETHOTKEY, 0, 0)), MAKEWORD('S', HOTKEYF_ALT));
+    EXPECT_EQ(::IsDlgButtonChecked(window, IDC_STAY_PUT_WIN), BST_CHECKED);
+    Type(window, IDC_SHOW_HIDE_FIELD, MAKEWORD(VK_F9, HOTKEYF_CONTROL | HOTKEYF_SHIFT));
+    ::CheckDlgButton(window, IDC_SHOW_HIDE_WIN, BST_CHECKED);
+    ::CheckDlgButton(window, IDC_STAY_PUT_WIN, BST_UNCHECKED);
+    Press(WM_KEYDOWN, VK_RETURN);
+  }};
+  form.N25Click(nullptr);
+  EXPECT_EQ(form.Settings().hotkey, (HotkeyChord{MOD_CONTROL | MOD_SHIFT | MOD_WIN, VK_F9}));
+  EXPECT_EQ(form.Settings().stayKey, (HotkeyChord{MOD_ALT, 'S'}));
+  const std::string saved = app.Close();
+  for (const char* line : {"\nHOTKEY=Ctrl+Shift+Win+F9\r\n", "\nSTAYKEY=Alt+S\r\n"}) {
+    EXPECT_NE(saved.find(line), std::string::npos) << line << " in " << saved;
+  }
+}
+
+TEST_F(OptionsFromTheMenu, HotkeysAreLetGoWhileItShowsAndCancelChangesNothing) {
+  app.WriteIni("[SET]\r\nSTAYKEY=Alt+Win+S\r\n");
+  app.Recorder().Hotkeys();
+  TMainForm1& form = app.Construct();
+  const LumekSettings before = form.Settings();
+  app.Recorder().Clear();
+  std::vector<std::string> whileOpen;
+  run.steps = {[&](HWND window) {
+    whileOpen = FormHotkeyCalls();
+    Type(window, IDC_SHOW_HIDE_FIELD, MAKEWORD(VK_F9, HOTKEYF_CONTROL));
+    Press(WM_KEYDOWN, VK_ESCAPE);
+  }};
+  form.N25Click(nullptr);
+  EXPECT_EQ(whileOpen, (std::vector<std::string>{"UnregisterHotKey(MainForm1, 1)", "UnregisterHotKey(MainForm1, 2)"}));
+  const std::vector<std::string> expected = {"UnregisterHotKey(MainForm1, 1)", "UnregisterHotKey(MainForm1, 2)",
+                                             "RegisterHotKey(MainForm1, 1, 0x4006, 0x71)",
+                                             "RegisterHotKey(MainForm1, 2, 0x4009, 0x53)"};
+  EXPECT_EQ(FormHotkeyCalls(), expected) << ShowSequences(FormHotkeyCalls(), expected);
+  EXPECT_EQ(form.Settings().hotkey, before.hotkey);
+  EXPECT_EQ(form.Settings().stayKey, before.stayKey);
+}
+
+// Another program holds F2 with any modifiers.
+BOOL RefuseF2(HWND window, int id, UINT modifiers, UINT key) {
+  if (key != VK_F2) return RealPlatform().RegisterHotKey(window, id, modifiers, key);
+  ::SetLastError(ERROR_HOTKEY_ALREADY_REGISTERED);
+  return FALSE;
+}
+
+TEST_F(OptionsFromTheMenu, AHotkeyAnotherProgramHoldsShowsItsNote) {
+  TMainForm1& form = app.Construct();
+  Platform().RegisterHotKey = RefuseF2;
+  run.steps = {[](HWND window) {
+    EXPECT_EQ(NoteOf(window, IDC_SHOW_HIDE_NOTE), LoadMessage(IDS_OPTIONS_TAKEN));
+    Type(window, IDC_SHOW_HIDE_FIELD, MAKEWORD(VK_F3, HOTKEYF_CONTROL));
+    EXPECT_EQ(NoteOf(window, IDC_SHOW_HIDE_NOTE), L"(hidden)") << "a free chord has no note";
+    Press(WM_KEYDOWN, VK_ESCAPE);
+  }};
+  form.N25Click(nullptr);
+  EXPECT_EQ(run.next, 1u);
+}
+
 }  // namespace
-}  // namespace lumek
+}  // namespace lumek::test

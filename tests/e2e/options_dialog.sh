@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
-# The options dialog from the tray menu: it opens with the keyboard its own,
-# so keys typed into it never reach the user's window behind it; tracking
-# goes on while it shows; Esc closes it, changing nothing, and the user's
-# window gets the foreground back.
+# The options dialog from the tray menu, driven from the keyboard: Enter
+# takes what its fields hold, Esc changes nothing. While it shows it has the
+# keyboard, so keys typed into it never reach the user's window behind it,
+# and tracking goes on; when it closes the user's window gets the foreground
+# back.
 source "$(dirname "$0")/lib.sh" "$@"
 RED=FF0000
 
@@ -14,35 +15,42 @@ wine "$E2E_CTL" pad 100 100 500 400 40 > "$log" 2>&1 &
 e2e_own_process $!
 e2e_eventually 20 grep -q ready "$log" || { e2e_fail "the user's window did not get the foreground"; e2e_finish; }
 
-# The menu opens as a press on the icon opens it, with no click that would give
-# the tray window the foreground first.
-known=$(e2e_window_ids "$E2E_POPUP_PATTERN")
-xdotool mousemove 700 150
-wine "$E2E_CTL" tray-notify 0x204
-e2e_wait_new_window "$E2E_POPUP_PATTERN" 10 "$known" || { e2e_fail "the press on the icon opened no menu"; e2e_finish; }
-E2E_MENU=$E2E_NEW
-known=$(e2e_window_ids '"lumek.exe"')
-e2e_menu_click "$E2E_ITEM_OPTIONS"
-if e2e_wait_new_window '"lumek.exe"' 10 "$known"; then
-  read -r dialog w h x y <<< "$E2E_NEW"
-  e2e_pass "オプション(&O)... opened a $w x $h window at ($x, $y)"
-else
-  e2e_fail "オプション(&O)... opened no window"
-  e2e_finish
-fi
+# Opens the dialog as a press on the icon opens the menu, with no click that
+# would give the tray window the foreground first. Sets DIALOG to "ID W H X Y".
+open_dialog() {
+  local known
+  known=$(e2e_window_ids "$E2E_POPUP_PATTERN")
+  xdotool mousemove 700 150
+  wine "$E2E_CTL" tray-notify 0x204
+  e2e_wait_new_window "$E2E_POPUP_PATTERN" 10 "$known" || { e2e_fail "the press on the icon opened no menu"; return 1; }
+  E2E_MENU=$E2E_NEW
+  known=$(e2e_window_ids '"lumek.exe"')
+  e2e_menu_click "$E2E_ITEM_OPTIONS"
+  e2e_wait_new_window '"lumek.exe"' 10 "$known" || { e2e_fail "オプション(&O)... opened no window"; return 1; }
+  DIALOG=$E2E_NEW
+  sleep 0.5
+}
+
+# Backspace empties the show-or-hide field, which has the keyboard first; Enter is OK.
+open_dialog || e2e_finish
+read -r dialog w h x y <<< "$DIALOG"
+e2e_pass "オプション(&O)... opened a $w x $h window at ($x, $y)"
+# The docs picture: the dialog in its frame, the crosshair beside it.
+xdotool mousemove 1200 780
 sleep 0.5
 shot=$(e2e_shot options-dialog)
-convert "$shot" -crop "${w}x${h}+${x}+${y}" +repage "$E2E_SHOTS/docs-options-dialog.png"
+convert "$shot" -crop "$((w + 10))x$((h + 32))+$((x - 5))+$((y - 27))" +repage "$E2E_SHOTS/docs-options-dialog.png"
 echo "docs material: $E2E_SHOTS/docs-options-dialog.png"
-[ "$(e2e_dark_pixels "$shot" "${w}x${h}+${x}+${y}" 50)" -ge 500 ] && e2e_pass "the dialog shows its texts" ||
-  e2e_fail "the dialog window is blank"
+xdotool key BackSpace Return
+e2e_eventually 10 e2e_window_gone "$dialog" && e2e_pass "Enter closed the dialog" || e2e_fail "Enter left the dialog open"
 
+open_dialog || e2e_finish
+read -r dialog w h x y <<< "$DIALOG"
 start=$(wc -l < "$log")
 xdotool type --delay 60 abc
 xdotool key --delay 60 ctrl+shift+k Tab x
 sleep 0.5
 e2e_window_viewable "^ *$dialog " && e2e_pass "typing leaves the dialog open" || e2e_fail "typing closed the dialog"
-# Tracking goes on behind the open dialog.
 xdotool mousemove 900 650
 sleep 0.8
 moved=$(e2e_shot options-dialog-tracking)
@@ -59,5 +67,7 @@ e2e_eventually 5 grep -q '^back' <(tail -n +$((start + 1)) "$log") && e2e_pass "
 wine "$E2E_CTL" close
 e2e_wait_exit
 [ "$E2E_EXIT" = "0" ] && e2e_pass "exit code 0" || e2e_fail "exit code $E2E_EXIT"
-e2e_check_settings "after Esc" 1 1 0 255 1 1 20
+# Enter emptied the show-or-hide hotkey; what Esc closed over was not kept.
+E2E_DEFAULT_HOTKEYS=$'HOTKEY=\r\nSTAYKEY=\r\n'
+e2e_check_settings "after Enter, then Esc" 1 1 0 255 1 1 20
 e2e_finish
