@@ -339,21 +339,7 @@ void TMainForm1::N2Click(TObject*) {
   ChangeSettings(next);
 }
 
-void TMainForm1::N25Click(TObject*) {
-  // The tray menu still opens while the dialog shows: one dialog at a time.
-  if (HWND open = options_->Handle()) {
-    Platform().SetForegroundWindow(open);
-    return;
-  }
-  // The fields capture Lumek's own hotkeys only while Lumek lets them go.
-  UnregisterHotkeys();
-  struct HotkeysBack {
-    TMainForm1* form;
-    ~HotkeysBack() { form->RegisterHotkeys(); }
-  } back{this};
-  options_->Values = settings_;
-  if (options_->RunDialog()) ChangeSettings(options_->Values);
-}
+void TMainForm1::N25Click(TObject*) { EditOptions(*this, *options_); }
 
 void TMainForm1::N8Click(TObject*) { OpenUserGuide(WindowHandle(), paths_); }
 

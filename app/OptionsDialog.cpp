@@ -4,6 +4,7 @@
 
 #include <vector>
 
+#include "app/Mainwindow1.h"
 #include "framework/Application.h"
 #include "framework/CommonControls.h"
 #include "framework/DialogLayout.h"
@@ -207,6 +208,21 @@ bool TOptionsDialog::ReadFields(HWND dialog, LumekSettings& values, int& refused
     if (NoteRefusesChord(note) && !refusedField) refusedField = row.field;
   }
   return refusedField == 0;
+}
+
+void EditOptions(TMainForm1& form, TOptionsDialog& dialog) {
+  if (HWND open = dialog.Handle()) {
+    Platform().SetForegroundWindow(open);
+    return;
+  }
+  // The fields capture Lumek's own hotkeys only while Lumek lets them go.
+  form.UnregisterHotkeys();
+  struct HotkeysBack {
+    TMainForm1& form;
+    ~HotkeysBack() { form.RegisterHotkeys(); }
+  } back{form};
+  dialog.Values = form.Settings();
+  if (dialog.RunDialog()) form.ChangeSettings(dialog.Values);
 }
 
 }  // namespace lumek

@@ -40,6 +40,8 @@ bool NoteRefusesChord(unsigned note);
 // not count.
 bool HotkeyHeldElsewhere(const HotkeyChord& chord);
 
+class TMainForm1;
+
 class TOptionsDialog : public TCommonDialog {
  public:
   explicit TOptionsDialog(TComponent* owner);
@@ -61,5 +63,11 @@ class TOptionsDialog : public TCommonDialog {
   // false when a note forbids them.
   bool ReadFields(HWND dialog, LumekSettings& values, int& refusedField);
 };
+
+// The form's options in the dialog, the form's hotkeys let go while it shows
+// and taken again when it closes; after OK the form takes the new options at
+// once. The tray menu still opens while the dialog shows: choosing the
+// command again brings the open dialog to the front.
+void EditOptions(TMainForm1& form, TOptionsDialog& dialog);
 
 }  // namespace lumek
