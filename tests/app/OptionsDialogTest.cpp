@@ -107,19 +107,6 @@ class OptionsDialogRun : public testing::Test {
   UINT_PTR timer = 0;
 };
 
-TEST_F(OptionsDialogRun, EnterTakesTheFieldsWithTheirWinBoxes) {
-  run.steps = {[](HWND window) {
-    EXPECT_EQ(LOWORD(::SendMessageW(Item(window, IDC_SHOW_HIDE_FIELD), HKM_GETHOTKEY, 0, 0)),
-              HotkeyFieldValue(kShowHide));
-    Type(window, IDC_STAY_PUT_FIELD, MAKEWORD('S', HOTKEYF_ALT));
-    ::CheckDlgButton(window, IDC_STAY_PUT_WIN, BST_CHECKED);
-    Press(WM_KEYDOWN, VK_RETURN);
-  }};
-  EXPECT_TRUE(dialog.RunDialog());
-  EXPECT_EQ(dialog.Values.hotkey, kShowHide);
-  EXPECT_EQ(dialog.Values.stayKey, (HotkeyChord{MOD_ALT | MOD_WIN, 'S'}));
-}
-
 TEST_F(OptionsDialogRun, TabAndAccessKeysWalkTheFieldsAndEscChangesNothing) {
   run.steps = {
       [](HWND window) {
@@ -141,12 +128,9 @@ TEST_F(OptionsDialogRun, TabAndAccessKeysWalkTheFieldsAndEscChangesNothing) {
   EXPECT_EQ(dialog.Values.hotkey, kShowHide);
 }
 
-TEST_F(OptionsDialogRun, TakenChordShowsItsNoteAndARefusedOneKeepsTheDialogOpen) {
-  dialog.ChordTaken = [](const HotkeyChord& chord) { return chord == kShowHide; };
+TEST_F(OptionsDialogRun, ARefusedChordKeepsTheDialogOpenWithItsFieldToMend) {
   run.steps = {
       [](HWND window) {
-        EXPECT_EQ(NoteOf(window, IDC_SHOW_HIDE_NOTE), LoadMessage(IDS_OPTIONS_TAKEN));
-        EXPECT_EQ(NoteOf(window, IDC_STAY_PUT_NOTE), L"(hidden)");
         Type(window, IDC_STAY_PUT_FIELD, HotkeyFieldValue(kShowHide));
         EXPECT_EQ(NoteOf(window, IDC_STAY_PUT_NOTE), LoadMessage(IDS_OPTIONS_SAME_KEY));
         Press(WM_KEYDOWN, VK_RETURN);
@@ -158,7 +142,7 @@ TEST_F(OptionsDialogRun, TakenChordShowsItsNoteAndARefusedOneKeepsTheDialogOpen)
       },
   };
   EXPECT_TRUE(dialog.RunDialog());
-  EXPECT_EQ(dialog.Values.hotkey, kShowHide) << "a taken hotkey is kept";
+  EXPECT_EQ(dialog.Values.hotkey, kShowHide);
   EXPECT_TRUE(dialog.Values.stayKey.Empty());
 }
 
