@@ -21,7 +21,7 @@ open_dialog() {
   local known
   known=$(e2e_window_ids "$E2E_POPUP_PATTERN")
   xdotool mousemove 700 150
-  wine "$E2E_CTL" tray-notify 0x204
+  wine "$E2E_CTL" tray-notify 0x207
   e2e_wait_new_window "$E2E_POPUP_PATTERN" 10 "$known" || { e2e_fail "the press on the icon opened no menu"; return 1; }
   E2E_MENU=$E2E_NEW
   known=$(e2e_window_ids '"lumek.exe"')
@@ -68,6 +68,6 @@ wine "$E2E_CTL" close
 e2e_wait_exit
 [ "$E2E_EXIT" = "0" ] && e2e_pass "exit code 0" || e2e_fail "exit code $E2E_EXIT"
 # Enter emptied the show-or-hide hotkey; what Esc closed over was not kept.
-E2E_DEFAULT_HOTKEYS=$'HOTKEY=\r\nSTAYKEY=\r\n'
+E2E_DEFAULT_HOTKEYS=${E2E_DEFAULT_HOTKEYS/HOTKEY=Ctrl+Shift+F2/HOTKEY=}
 e2e_check_settings "after Enter, then Esc" 1 1 0 255 1 1 20
 e2e_finish
