@@ -5,6 +5,7 @@
 
 #include <utility>
 
+#include "framework/Application.h"
 #include "framework/Com.h"
 #include "framework/Strings.h"
 #include "framework/TextRules.h"
@@ -91,6 +92,19 @@ bool StartupShortcut::Create(const ReplaceQuestion& mayReplaceOther) const {
 bool StartupShortcut::Remove() const {
   if (State() != StartupShortcutState::ThisProgram) return true;
   return ::DeleteFileW(path_.c_str()) != FALSE;
+}
+
+bool StartsWithWindows(const std::wstring& exePath) {
+  return StartupShortcut(StartupShortcut::UserStartupFolder(), exePath).State() == StartupShortcutState::ThisProgram;
+}
+
+bool ChooseStartWithWindows(bool wanted, const std::wstring& exePath) {
+  const StartupShortcut shortcut(StartupShortcut::UserStartupFolder(), exePath);
+  if (!wanted) return shortcut.Remove();
+  return shortcut.Create([](const std::wstring& otherExe) {
+    const std::wstring text = FormatMessageId(IDS_STARTUP_OTHER_COPY, otherExe.c_str());
+    return Application->ShowMessageBox(text, MB_YESNO | MB_ICONQUESTION | MB_DEFBUTTON2) == IDYES;
+  });
 }
 
 }  // namespace lumek

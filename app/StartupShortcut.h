@@ -41,4 +41,13 @@ class StartupShortcut {
   std::wstring path_;
 };
 
+// The options dialog's "Start with Windows" box: checked when the user's
+// Startup folder holds a shortcut to this exe.
+bool StartsWithWindows(const std::wstring& exePath);
+
+// The box changed to `wanted`: the shortcut is made or removed. A shortcut to
+// another copy is replaced only when the user agrees in a box over the
+// application that names that copy. True when the box now tells the truth.
+bool ChooseStartWithWindows(bool wanted, const std::wstring& exePath);
+
 }  // namespace lumek
