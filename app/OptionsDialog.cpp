@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "app/Mainwindow1.h"
+#include "app/StartupShortcut.h"
 #include "framework/Application.h"
 #include "framework/CommonControls.h"
 #include "framework/DialogLayout.h"
@@ -36,6 +37,7 @@ const std::vector<LayoutGroup>& OptionsLayout() {
             {IDC_STAY_PUT_WIN, CellKind::CheckBox, 28, IDS_OPTIONS_WIN},
             {IDC_STAY_PUT_NOTE, CellKind::Text, 0, 0}},
        }},
+      {IDC_STARTUP_GROUP, IDS_OPTIONS_STARTUP, {{{IDC_START_WITH_WINDOWS, CellKind::CheckBox, 0, IDS_OPTIONS_START_WITH_WINDOWS}}}},
   };
   return groups;
 }
@@ -153,6 +155,7 @@ void TOptionsDialog::DialogMessage(HWND dialog, TMessage& message) {
       if (id == IDOK) {
         if (ReadFields(dialog, values, refusedField)) {
           Values = values;
+          StartWithWindows = ::IsDlgButtonChecked(dialog, IDC_START_WITH_WINDOWS) == BST_CHECKED;
           ::EndDialog(dialog, IDOK);
         } else {
           ::MessageBeep(MB_ICONWARNING);
@@ -187,6 +190,7 @@ void TOptionsDialog::Start(HWND dialog) {
     ::SendDlgItemMessageW(dialog, row.field, HKM_SETHOTKEY, HotkeyFieldValue(chord), 0);
     ::CheckDlgButton(dialog, row.win, (chord.modifiers & MOD_WIN) ? BST_CHECKED : BST_UNCHECKED);
   }
+  ::CheckDlgButton(dialog, IDC_START_WITH_WINDOWS, StartWithWindows ? BST_CHECKED : BST_UNCHECKED);
   LumekSettings values;
   int refusedField = 0;
   ReadFields(dialog, values, refusedField);
@@ -222,7 +226,11 @@ void EditOptions(TMainForm1& form, TOptionsDialog& dialog) {
     ~HotkeysBack() { form.RegisterHotkeys(); }
   } back{form};
   dialog.Values = form.Settings();
-  if (dialog.RunDialog()) form.ChangeSettings(dialog.Values);
+  const std::wstring& exe = form.Paths().exe;
+  const bool startsWithWindows = dialog.StartWithWindows = StartsWithWindows(exe);
+  if (!dialog.RunDialog()) return;
+  form.ChangeSettings(dialog.Values);
+  if (dialog.StartWithWindows != startsWithWindows) ChooseStartWithWindows(dialog.StartWithWindows, exe);
 }
 
 }  // namespace lumek

@@ -48,6 +48,10 @@ class TOptionsDialog : public TCommonDialog {
 
   // Shown when the dialog opens; after OK, what the user set.
   LumekSettings Values;
+  // The "Start with Windows" box: whether this exe starts with Windows when
+  // the dialog opens; after OK, whether the user wants it to. Not a setting:
+  // the Startup folder's shortcut is its one record.
+  bool StartWithWindows = false;
   // Asked for each hotkey the dialog shows: true when another program holds it.
   std::function<bool(const HotkeyChord&)> ChordTaken = HotkeyHeldElsewhere;
 

@@ -223,5 +223,21 @@ TEST_F(OptionsFromTheMenu, AHotkeyAnotherProgramHoldsShowsItsNote) {
   EXPECT_EQ(run.next, 1u);
 }
 
+TEST_F(OptionsDialogRun, StartWithWindowsBoxShowsWhatItIsAndAltWTurnsItOver) {
+  dialog.StartWithWindows = true;
+  run.steps = {
+      [](HWND window) {
+        EXPECT_EQ(::IsDlgButtonChecked(window, IDC_START_WITH_WINDOWS), static_cast<UINT>(BST_CHECKED));
+        Press(WM_SYSCHAR, L'w');
+      },
+      [](HWND window) {
+        EXPECT_EQ(::IsDlgButtonChecked(window, IDC_START_WITH_WINDOWS), static_cast<UINT>(BST_UNCHECKED)) << "Alt+W";
+        Press(WM_KEYDOWN, VK_RETURN);
+      },
+  };
+  EXPECT_TRUE(dialog.RunDialog());
+  EXPECT_FALSE(dialog.StartWithWindows) << "OK hands the box back";
+}
+
 }  // namespace
 }  // namespace lumek::test
