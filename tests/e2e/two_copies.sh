@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # Two copies of Lumek never run in one session. A second LUMEK.exe, started
 # from another folder, ends at once with 0, and one icon and one crosshair
-# stay: the running Lumek's, shown again if the user had hidden it. The one Lumek still takes its turn with LUMEK.ini against any other
-# process that has it: its write at exit waits while a helper holds the
+# stay: the running Lumek's, shown again if the user had hidden it. The one
+# Lumek still takes its turn with LUMEK.ini against any other process that has it: its write at exit waits while a helper holds the
 # turn, then leaves every key.
 source "$(dirname "$0")/lib.sh" "$@"
 # An upper bound only: the helper lets go as soon as the test says so.
@@ -24,6 +24,9 @@ lines_hidden() { ! e2e_window_viewable '"[XY]Form1"'; }
 lines_shown() { e2e_window_viewable '"XForm1"' && e2e_window_viewable '"YForm1"'; }
 
 # --- a second start --------------------------------------------------------
+# The pointer rests away from the tray, so the lines the second start shows
+# again never cross the tray's slots in the screenshot below.
+xdotool mousemove 640 400
 # The user hides the crosshair: the double-click as the shell posts it.
 wine "$E2E_CTL" tray-notify 0x203 0x202 || e2e_fail "could not post the double-click to the tray window"
 e2e_eventually 5 lines_hidden && e2e_pass "a double-click hid the lines" || e2e_fail "a double-click did not hide the lines"
