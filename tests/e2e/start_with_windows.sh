@@ -16,7 +16,7 @@ turn_the_box_over() {
   local known
   known=$(e2e_window_ids "$E2E_POPUP_PATTERN")
   xdotool mousemove 700 150
-  wine "$E2E_CTL" tray-notify 0x204
+  wine "$E2E_CTL" tray-notify 0x207
   e2e_wait_new_window "$E2E_POPUP_PATTERN" 10 "$known" || { e2e_fail "the press on the icon opened no menu"; return 1; }
   E2E_MENU=$E2E_NEW
   known=$(e2e_window_ids '"lumek.exe"')
