@@ -180,7 +180,7 @@ void TMainForm1::HotkeyPressed(WPARAM id) {
   if (id == static_cast<WPARAM>(HotkeyRole::ShowHide)) ToggleCrosshair();
   // Hidden lines have no place to keep.
   if (id == static_cast<WPARAM>(HotkeyRole::StayPut) && (XForm1->Visible() || YForm1->Visible())) {
-    tracking_->SetStayPut(!tracking_->StayingPut());
+    SetStayPut(!tracking_->StayingPut());
   }
 }
 
@@ -191,6 +191,13 @@ void TMainForm1::PlaceLinesAtPointer() {
 bool TMainForm1::TrackingAtRest() const { return tracking_->Resting(); }
 
 bool TMainForm1::StayingPut() const { return tracking_->StayingPut(); }
+
+void TMainForm1::SetStayPut(bool stay) {
+  if (stay == tracking_->StayingPut()) return;
+  tracking_->SetStayPut(stay);
+  // The icon's tip says why the lines no longer follow the pointer.
+  TrayIcon1->SetHint(stay ? LoadMessage(IDS_STAY_PUT_TIP) : std::wstring(L"Lumek"));
+}
 
 void TMainForm1::FormClose(TObject*, TCloseAction&) { SaveSettingsAtExit(paths_.settings, settings_); }
 
@@ -230,7 +237,7 @@ void TMainForm1::TrayIcon1ContextMenu(TObject*, int x, int y) { trayClicks_->Con
 
 void TMainForm1::ToggleCrosshair() {
   // Hidden or shown anew, the lines follow the pointer again.
-  tracking_->SetStayPut(false);
+  SetStayPut(false);
   if (XForm1->Visible() || YForm1->Visible()) {
     XForm1->SetVisible(false);
     YForm1->SetVisible(false);

@@ -117,6 +117,8 @@ class TMainForm1 : public TForm {
   void ShowSwitch(TMenuItem* item, THiTimer* timer, bool on);
   void PlaceLinesAtPointer();
   void HotkeyPressed(WPARAM id);
+  // Lines that stay put, or follow the pointer again; the icon's tip tells which.
+  void SetStayPut(bool stay);
   void ToggleOption(bool LumekSettings::*option);
   // The thickness or the tracking speed an item of its submenu stands for.
   void ChooseThickness(const TMenuItem* item);

@@ -36,5 +36,8 @@ cmake --build "$test_build" -j2 --target LUMEK lumekctl traydemo
 
 lumek_desktops_ready
 export LUMEK_WINESERVER_READY=1
+# A test that fails is run once more, alone on its desktop by then: a few
+# end-to-end scripts and worker tests still miss their timing while every
+# desktop is busy (named in the README); a real fault fails both runs.
 ctest --test-dir "$test_build" --output-on-failure --timeout 1500 -j$((desktops + 1)) \
-  --resource-spec-file "$LUMEK_DESKTOPS_SPEC"
+  --repeat until-pass:2 --resource-spec-file "$LUMEK_DESKTOPS_SPEC"

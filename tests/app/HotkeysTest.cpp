@@ -6,8 +6,10 @@
 #include <cstdio>
 
 #include "app/OneLumek.h"
+#include "framework/Strings.h"
 #include "tests/app/MainFormFixture.h"
 #include "timers/HiTimer.h"
+#include "tray/TrayIcon.h"
 
 namespace lumek::test {
 namespace {
@@ -109,12 +111,14 @@ TEST(Hotkeys, ShowHideTogglesTheUsersHiddenStateAndStayPutKeepsTheLinesUntilPres
 
   press(HotkeyRole::StayPut);
   EXPECT_TRUE(form.StayingPut());
+  EXPECT_EQ(WideToUtf8(form.TrayIcon1->Hint()), "Lumek（線はその場に固定中）") << "the tip tells the lines stay";
   tickAt(700);
   tickAt(701);
   EXPECT_EQ(Lines(), "X- 501") << "the line stays while the pointer moves on";
   press(HotkeyRole::StayPut);
   tickAt(702);
   EXPECT_EQ(Lines(), "X- 703") << "pressed again, it jumps to the pointer";
+  EXPECT_EQ(WideToUtf8(form.TrayIcon1->Hint()), "Lumek");
 
   // Hidden and shown again, a line that stayed follows again.
   press(HotkeyRole::StayPut);
