@@ -8,11 +8,14 @@ trace="$E2E_DIR/menu-trace.txt"
 (cd "$E2E_DIR" && LC_ALL=C WINEDEBUG=trace+menu exec wine LUMEK.exe >"$trace" 2>&1) &
 E2E_PID=$!
 wine "$E2E_CTL" wait-app 30 || e2e_fail "Lumek did not start"
+# A press posted before start-up has ended would open the menu late, where
+# the click that should dismiss it lands.
+[ -n "$(wine "$E2E_CTL" settled 30 | tr -d '\r')" ] || e2e_fail "Lumek's start-up did not end"
 # A middle-button press on the icon opens the menu at once, which builds
 # every level before it shows.
 known=$(e2e_window_ids "$E2E_POPUP_PATTERN")
 wine "$E2E_CTL" tray-notify 0x207
-if e2e_wait_new_window "$E2E_POPUP_PATTERN" 10 "$known"; then
+if e2e_wait_new_window "$E2E_POPUP_PATTERN" 20 "$known"; then
   # A click away from the menu dismisses it (an open menu holds the pointer).
   read -r menu _ <<< "$E2E_NEW"
   e2e_click 900 700

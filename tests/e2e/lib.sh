@@ -444,3 +444,19 @@ e2e_cleanup() {
 trap e2e_cleanup EXIT
 # A timeout's signal ends the test through its exit, so the clean-up runs.
 trap 'exit 143' TERM INT HUP
+
+# Opens the dialog as a press on the icon opens the menu, with no click that
+# would give the tray window the foreground first. Sets DIALOG to "ID W H X Y".
+e2e_open_options_dialog() {
+  local known
+  known=$(e2e_window_ids "$E2E_POPUP_PATTERN")
+  xdotool mousemove 700 150
+  wine "$E2E_CTL" tray-notify 0x207
+  e2e_wait_new_window "$E2E_POPUP_PATTERN" 10 "$known" || { e2e_fail "the press on the icon opened no menu"; return 1; }
+  E2E_MENU=$E2E_NEW
+  known=$(e2e_window_ids '"lumek.exe"')
+  e2e_menu_click "$E2E_ITEM_OPTIONS"
+  e2e_wait_new_window '"lumek.exe"' 10 "$known" || { e2e_fail "the options item opened no window"; return 1; }
+  DIALOG=$E2E_NEW
+  sleep 0.5
+}

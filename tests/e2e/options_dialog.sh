@@ -15,24 +15,8 @@ wine "$E2E_CTL" pad 100 100 500 400 40 > "$log" 2>&1 &
 e2e_own_process $!
 e2e_eventually 20 grep -q ready "$log" || { e2e_fail "the user's window did not get the foreground"; e2e_finish; }
 
-# Opens the dialog as a press on the icon opens the menu, with no click that
-# would give the tray window the foreground first. Sets DIALOG to "ID W H X Y".
-open_dialog() {
-  local known
-  known=$(e2e_window_ids "$E2E_POPUP_PATTERN")
-  xdotool mousemove 700 150
-  wine "$E2E_CTL" tray-notify 0x207
-  e2e_wait_new_window "$E2E_POPUP_PATTERN" 10 "$known" || { e2e_fail "the press on the icon opened no menu"; return 1; }
-  E2E_MENU=$E2E_NEW
-  known=$(e2e_window_ids '"lumek.exe"')
-  e2e_menu_click "$E2E_ITEM_OPTIONS"
-  e2e_wait_new_window '"lumek.exe"' 10 "$known" || { e2e_fail "オプション(&O)... opened no window"; return 1; }
-  DIALOG=$E2E_NEW
-  sleep 0.5
-}
-
 # Backspace empties the show-or-hide field, which has the keyboard first; Enter is OK.
-open_dialog || e2e_finish
+e2e_open_options_dialog || e2e_finish
 read -r dialog w h x y <<< "$DIALOG"
 e2e_pass "オプション(&O)... opened a $w x $h window at ($x, $y)"
 # The docs picture: the dialog in its frame, the crosshair beside it.
@@ -44,7 +28,7 @@ echo "docs material: $E2E_SHOTS/docs-options-dialog.png"
 xdotool key BackSpace Return
 e2e_eventually 10 e2e_window_gone "$dialog" && e2e_pass "Enter closed the dialog" || e2e_fail "Enter left the dialog open"
 
-open_dialog || e2e_finish
+e2e_open_options_dialog || e2e_finish
 read -r dialog w h x y <<< "$DIALOG"
 start=$(wc -l < "$log")
 xdotool type --delay 60 abc

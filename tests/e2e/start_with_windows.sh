@@ -13,17 +13,8 @@ trap 'rm -f "$link"' EXIT
 
 # Opens the options dialog from the tray menu, Alt+W turns the box over, Enter is OK.
 turn_the_box_over() {
-  local known
-  known=$(e2e_window_ids "$E2E_POPUP_PATTERN")
-  xdotool mousemove 700 150
-  wine "$E2E_CTL" tray-notify 0x207
-  e2e_wait_new_window "$E2E_POPUP_PATTERN" 10 "$known" || { e2e_fail "the press on the icon opened no menu"; return 1; }
-  E2E_MENU=$E2E_NEW
-  known=$(e2e_window_ids '"lumek.exe"')
-  e2e_menu_click "$E2E_ITEM_OPTIONS"
-  e2e_wait_new_window '"lumek.exe"' 10 "$known" || { e2e_fail "the options dialog did not open"; return 1; }
-  local dialog=${E2E_NEW%% *}
-  sleep 0.5
+  e2e_open_options_dialog || return 1
+  local dialog=${DIALOG%% *}
   xdotool key alt+w Return
   e2e_eventually 10 e2e_window_gone "$dialog" || { e2e_fail "Enter left the dialog open"; return 1; }
 }
