@@ -8,9 +8,9 @@ namespace {
 
 constexpr char kSection[] = "SET";
 
-int32_t ReadInRange(const TCustomIniFile& file, const char* key, int32_t low, int32_t high, int32_t defaultValue) {
+int32_t ReadInRange(const TCustomIniFile& file, const char* key, NumberRange range, int32_t defaultValue) {
   const int32_t value = file.ReadInteger(kSection, key, defaultValue);
-  return value >= low && value <= high ? value : defaultValue;
+  return range.Holds(value) ? value : defaultValue;
 }
 
 HotkeyChord ReadHotkey(const TCustomIniFile& file, const char* key, const HotkeyChord& missing,
@@ -22,28 +22,29 @@ HotkeyChord ReadHotkey(const TCustomIniFile& file, const char* key, const Hotkey
 
 }  // namespace
 
+bool GapHidesTheLines(const LumekSettings& settings) { return settings.length > 0 && settings.gap >= settings.length; }
+
 LumekSettings ReadLumekSettings(const TCustomIniFile& file, const LumekSettings& defaults) {
   LumekSettings read;
   read.xVisible = file.ReadBool(kSection, "XVISIBLE", defaults.xVisible);
   read.yVisible = file.ReadBool(kSection, "YVISIBLE", defaults.yVisible);
   read.warp = file.ReadBool(kSection, "WARP", defaults.warp);
   read.color = file.ReadInteger(kSection, "XYCOLOR", defaults.color);
-  read.thickness = ReadInRange(file, "XYBOLD", kMinThickness, kMaxThickness, defaults.thickness);
+  read.thickness = ReadInRange(file, "XYBOLD", {kMinThickness, kMaxThickness}, defaults.thickness);
   read.sound = file.ReadBool(kSection, "SOUND", defaults.sound);
   read.period = static_cast<uint32_t>(
-      ReadInRange(file, "SPEED", kMinPeriod, kMaxPeriod, static_cast<int32_t>(defaults.period)));
+      ReadInRange(file, "SPEED", {kMinPeriod, kMaxPeriod}, static_cast<int32_t>(defaults.period)));
   read.allScreens = file.ReadBool(kSection, "ALLSCREENS", defaults.allScreens);
   read.hotkey = ReadHotkey(file, "HOTKEY", defaults.hotkey, kDefaultShowHideHotkey);
   read.stayKey = ReadHotkey(file, "STAYKEY", defaults.stayKey, HotkeyChord());
   // One chord cannot do two things.
   if (read.stayKey == read.hotkey) read.stayKey = HotkeyChord();
-  read.opacity = ReadInRange(file, "OPACITY", kMinOpacity, kMaxOpacity, defaults.opacity);
-  read.outline = ReadInRange(file, "OUTLINE", 0, kMaxOutline, defaults.outline);
-  read.outlineColor = ReadInRange(file, "OUTLINECOLOR", 0, kMaxOutlineColor, defaults.outlineColor);
-  read.gap = ReadInRange(file, "GAP", 0, kMaxGap, defaults.gap);
-  read.length = ReadInRange(file, "LENGTH", 0, kMaxLength, defaults.length);
-  if (read.length > 0 && read.length < kMinLength) read.length = defaults.length;
-  read.autoHide = ReadInRange(file, "AUTOHIDE", 0, 1, defaults.autoHide) != 0;
+  read.opacity = ReadInRange(file, "OPACITY", kOpacityRange, defaults.opacity);
+  read.outline = ReadInRange(file, "OUTLINE", kOutlineRange, defaults.outline);
+  read.outlineColor = ReadInRange(file, "OUTLINECOLOR", {0, kMaxOutlineColor}, defaults.outlineColor);
+  read.gap = ReadInRange(file, "GAP", kGapRange, defaults.gap);
+  read.length = ReadInRange(file, "LENGTH", kLengthRange, defaults.length);
+  read.autoHide = ReadInRange(file, "AUTOHIDE", {0, 1}, defaults.autoHide) != 0;
   return read;
 }
 

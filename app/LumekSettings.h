@@ -57,6 +57,24 @@ constexpr int32_t kMaxGap = 500;
 constexpr int32_t kMinLength = 10;
 constexpr int32_t kMaxLength = 10000;
 
+// The values a number option may take, as the file and the options dialog
+// both check them.
+struct NumberRange {
+  int32_t low = 0;
+  int32_t high = 0;
+  // 0 is taken beside the range, where it stands for "off".
+  bool zeroToo = false;
+
+  constexpr bool Holds(int32_t value) const { return (value >= low && value <= high) || (zeroToo && value == 0); }
+};
+constexpr NumberRange kOpacityRange{kMinOpacity, kMaxOpacity};
+constexpr NumberRange kOutlineRange{0, kMaxOutline};
+constexpr NumberRange kGapRange{0, kMaxGap};
+constexpr NumberRange kLengthRange{kMinLength, kMaxLength, true};
+
+// A gap as long as the lines or longer leaves nothing of them to show.
+bool GapHidesTheLines(const LumekSettings& settings);
+
 // The file's value for each key; `defaults` where a key is missing, holds
 // no number, or holds one outside its key's range. A hotkey that is not an
 // allowed chord reads as the default show/hide hotkey, or as no stay-put

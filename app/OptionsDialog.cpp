@@ -21,6 +21,10 @@ namespace {
 // Win box and the longest note in either face.
 constexpr int kOptionsWidth = 330;
 
+// The line look's labels, and its number fields with their arrows.
+constexpr int kLookLabelWidth = 110;
+constexpr int kNumberWidth = 44;
+
 // Where each control goes and what it says. A topic is added as one group here
 // and its controls in the template.
 const std::vector<LayoutGroup>& OptionsLayout() {
@@ -36,6 +40,27 @@ const std::vector<LayoutGroup>& OptionsLayout() {
             {IDC_STAY_PUT_FIELD, CellKind::Field, 96, 0},
             {IDC_STAY_PUT_WIN, CellKind::CheckBox, 28, IDS_OPTIONS_WIN},
             {IDC_STAY_PUT_NOTE, CellKind::Text, 0, 0}},
+       }},
+      {IDC_LOOK_GROUP,
+       IDS_OPTIONS_LOOK,
+       {
+           {{IDC_OPACITY_LABEL, CellKind::Text, kLookLabelWidth, IDS_OPTIONS_OPACITY},
+            {IDC_OPACITY_FIELD, CellKind::Field, kNumberWidth, 0},
+            {IDC_OPACITY_UNIT, CellKind::Text, 0, IDS_OPTIONS_PERCENT}},
+           {{IDC_OUTLINE_LABEL, CellKind::Text, kLookLabelWidth, IDS_OPTIONS_OUTLINE},
+            {IDC_OUTLINE_FIELD, CellKind::Field, kNumberWidth, 0},
+            {IDC_OUTLINE_UNIT, CellKind::Text, 0, IDS_OPTIONS_PIXELS}},
+           {{IDC_OUTLINE_COLOR_LABEL, CellKind::Text, kLookLabelWidth, IDS_OPTIONS_OUTLINE_COLOR},
+            {IDC_OUTLINE_COLOR_SWATCH, CellKind::Field, kNumberWidth, 0},
+            {IDC_OUTLINE_COLOR_BUTTON, CellKind::Button, 64, IDS_OPTIONS_CHOOSE_COLOR}},
+           {{IDC_GAP_LABEL, CellKind::Text, kLookLabelWidth, IDS_OPTIONS_GAP},
+            {IDC_GAP_FIELD, CellKind::Field, kNumberWidth, 0},
+            {IDC_GAP_UNIT, CellKind::Text, 0, IDS_OPTIONS_PIXELS}},
+           {{IDC_LENGTH_LABEL, CellKind::Text, kLookLabelWidth, IDS_OPTIONS_LENGTH},
+            {IDC_LENGTH_FIELD, CellKind::Field, kNumberWidth, 0},
+            {IDC_LENGTH_UNIT, CellKind::Text, 0, IDS_OPTIONS_PIXELS_OR_EDGE}},
+           {{IDC_AUTO_HIDE, CellKind::CheckBox, 0, IDS_OPTIONS_AUTO_HIDE}},
+           {{IDC_LOOK_NOTE, CellKind::Text, 0, 0}},
        }},
       {IDC_STARTUP_GROUP, IDS_OPTIONS_STARTUP, {{{IDC_START_WITH_WINDOWS, CellKind::CheckBox, 0, IDS_OPTIONS_START_WITH_WINDOWS}}}},
   };
@@ -55,6 +80,23 @@ constexpr HotkeyRow kHotkeyRows[] = {
     {IDC_STAY_PUT_FIELD, IDC_STAY_PUT_WIN, IDC_STAY_PUT_NOTE, &LumekSettings::stayKey, &LumekSettings::hotkey},
 };
 
+// One number of the line look: its field, the arrows beside it, the value it
+// edits, and what the group's note says when the field holds no number of
+// that range.
+struct NumberRow {
+  int field;
+  int arrows;
+  int32_t LumekSettings::*value;
+  NumberRange range;
+  unsigned rangeNote;
+};
+constexpr NumberRow kNumberRows[] = {
+    {IDC_OPACITY_FIELD, IDC_OPACITY_SPIN, &LumekSettings::opacity, kOpacityRange, IDS_OPTIONS_OPACITY_RANGE},
+    {IDC_OUTLINE_FIELD, IDC_OUTLINE_SPIN, &LumekSettings::outline, kOutlineRange, IDS_OPTIONS_OUTLINE_RANGE},
+    {IDC_GAP_FIELD, IDC_GAP_SPIN, &LumekSettings::gap, kGapRange, IDS_OPTIONS_GAP_RANGE},
+    {IDC_LENGTH_FIELD, IDC_LENGTH_SPIN, &LumekSettings::length, kLengthRange, IDS_OPTIONS_LENGTH_RANGE},
+};
+
 // The field's modifier flags beside RegisterHotKey's.
 struct ModifierPair {
   BYTE field;
@@ -65,6 +107,13 @@ constexpr ModifierPair kModifierPairs[] = {
     {HOTKEYF_ALT, MOD_ALT},
     {HOTKEYF_SHIFT, MOD_SHIFT},
 };
+
+// A note shows only while it has something to say.
+void ShowNote(HWND dialog, int id, const std::wstring& text) {
+  HWND note = ::GetDlgItem(dialog, id);
+  ::SetWindowTextW(note, text.c_str());
+  ::ShowWindow(note, text.empty() ? SW_HIDE : SW_SHOWNA);
+}
 
 void PlaceControl(HWND dialog, int id, RECT bounds) {
   ::MapDialogRect(dialog, &bounds);
@@ -84,6 +133,19 @@ void SizeDialog(HWND dialog, SIZE client) {
   int frameHeight = (window.bottom - window.top) - current.bottom;
   ::SetWindowPos(dialog, nullptr, 0, 0, wanted.right + frameWidth, wanted.bottom + frameHeight,
                  SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+}
+
+// The outline's colour from the platform's colour dialog, which keeps the
+// custom colours of the line colour's.
+bool ChooseOutlineColor(TMainForm1& form, int32_t& color) {
+  TColorDialog picker(nullptr);
+  picker.Options = form.ColorDialog1->Options;
+  picker.CustomColors = form.ColorDialog1->CustomColors;
+  picker.Color = color;
+  if (!picker.RunDialog()) return false;
+  form.ColorDialog1->CustomColors = picker.CustomColors;
+  color = picker.Color & kMaxOutlineColor;
+  return true;
 }
 
 }  // namespace
@@ -148,31 +210,54 @@ void TOptionsDialog::DialogMessage(HWND dialog, TMessage& message) {
       // The platform gives the focus to the first field.
       message.Result = TRUE;
       return;
-    case WM_COMMAND: {
-      const int id = LOWORD(message.WParam);
-      LumekSettings values;
-      int refusedField = 0;
-      if (id == IDOK) {
-        if (ReadFields(dialog, values, refusedField)) {
-          Values = values;
-          StartWithWindows = ::IsDlgButtonChecked(dialog, IDC_START_WITH_WINDOWS) == BST_CHECKED;
-          ::EndDialog(dialog, IDOK);
-        } else {
-          ::MessageBeep(MB_ICONWARNING);
-          ::SetFocus(::GetDlgItem(dialog, refusedField));
-        }
-      } else if (id == IDCANCEL) {
-        ::EndDialog(dialog, IDCANCEL);
-      } else {
-        // A field or a Win box changed: its note follows.
-        ReadFields(dialog, values, refusedField);
+    case WM_CTLCOLORSTATIC:
+      // The swatch is painted in the outline's colour; every other text as the dialog paints it.
+      if (reinterpret_cast<HWND>(message.LParam) == ::GetDlgItem(dialog, IDC_OUTLINE_COLOR_SWATCH)) {
+        message.Result = reinterpret_cast<LRESULT>(swatchBrush_.get());
+        return;
       }
+      TCommonDialog::DialogMessage(dialog, message);
+      return;
+    case WM_COMMAND:
+      Command(dialog, LOWORD(message.WParam), HIWORD(message.WParam));
       message.Result = TRUE;
       return;
-    }
     default:
       TCommonDialog::DialogMessage(dialog, message);
   }
+}
+
+void TOptionsDialog::Command(HWND dialog, int id, WORD notice) {
+  // The settings the dialog does not show pass through as they came.
+  LumekSettings values = Values;
+  int refusedField = 0;
+  if (id == IDOK) {
+    if (ReadFields(dialog, values, refusedField)) {
+      Values = values;
+      StartWithWindows = ::IsDlgButtonChecked(dialog, IDC_START_WITH_WINDOWS) == BST_CHECKED;
+      ::EndDialog(dialog, IDOK);
+    } else {
+      ::MessageBeep(MB_ICONWARNING);
+      HWND field = ::GetDlgItem(dialog, refusedField);
+      ::SetFocus(field);
+      // A number field's text is selected, ready to be typed over; a hotkey field ignores it.
+      ::SendMessageW(field, EM_SETSEL, 0, -1);
+    }
+  } else if (id == IDCANCEL) {
+    ::EndDialog(dialog, IDCANCEL);
+  } else if (id == IDC_OUTLINE_COLOR_BUTTON) {
+    int32_t color = outlineColor_;
+    if (ChooseColor && ChooseColor(color)) ShowOutlineColor(dialog, color);
+  } else if (notice == EN_CHANGE || notice == BN_CLICKED) {
+    // A field or a box changed: the notes follow.
+    ReadFields(dialog, values, refusedField);
+  }
+}
+
+void TOptionsDialog::ShowOutlineColor(HWND dialog, int32_t color) {
+  outlineColor_ = color;
+  swatchBrush_.reset(::CreateSolidBrush(static_cast<COLORREF>(color)));
+  ::InvalidateRect(::GetDlgItem(dialog, IDC_OUTLINE_COLOR_SWATCH), nullptr, TRUE);
 }
 
 void TOptionsDialog::Start(HWND dialog) {
@@ -190,8 +275,17 @@ void TOptionsDialog::Start(HWND dialog) {
     ::SendDlgItemMessageW(dialog, row.field, HKM_SETHOTKEY, HotkeyFieldValue(chord), 0);
     ::CheckDlgButton(dialog, row.win, (chord.modifiers & MOD_WIN) ? BST_CHECKED : BST_UNCHECKED);
   }
+  for (const NumberRow& row : kNumberRows) {
+    HWND arrows = ::GetDlgItem(dialog, row.arrows);
+    // Taking its field where the layout put it, the arrows move in beside its right edge.
+    ::SendMessageW(arrows, UDM_SETBUDDY, reinterpret_cast<WPARAM>(::GetDlgItem(dialog, row.field)), 0);
+    ::SendMessageW(arrows, UDM_SETRANGE32, 0, row.range.high);
+    ::SendMessageW(arrows, UDM_SETPOS32, 0, Values.*row.value);
+  }
+  ShowOutlineColor(dialog, Values.outlineColor);
+  ::CheckDlgButton(dialog, IDC_AUTO_HIDE, Values.autoHide ? BST_CHECKED : BST_UNCHECKED);
   ::CheckDlgButton(dialog, IDC_START_WITH_WINDOWS, StartWithWindows ? BST_CHECKED : BST_UNCHECKED);
-  LumekSettings values;
+  LumekSettings values = Values;
   int refusedField = 0;
   ReadFields(dialog, values, refusedField);
 }
@@ -206,11 +300,25 @@ bool TOptionsDialog::ReadFields(HWND dialog, LumekSettings& values, int& refused
     const HotkeyChord& chord = values.*row.value;
     bool taken = !chord.Empty() && ChordTaken && ChordTaken(chord);
     unsigned note = HotkeyNote(chord, row.differsFrom ? &(values.*row.differsFrom) : nullptr, taken);
-    HWND noteWindow = ::GetDlgItem(dialog, row.note);
-    ::SetWindowTextW(noteWindow, note ? LoadMessage(note).c_str() : L"");
-    ::ShowWindow(noteWindow, note ? SW_SHOWNA : SW_HIDE);
+    ShowNote(dialog, row.note, note ? LoadMessage(note) : std::wstring());
     if (NoteRefusesChord(note) && !refusedField) refusedField = row.field;
   }
+  std::wstring lookNote;
+  for (const NumberRow& row : kNumberRows) {
+    BOOL isNumber = FALSE;
+    const UINT number = ::GetDlgItemInt(dialog, row.field, &isNumber, FALSE);
+    if (isNumber && number <= static_cast<UINT>(row.range.high) && row.range.Holds(static_cast<int32_t>(number))) {
+      values.*row.value = static_cast<int32_t>(number);
+    } else if (lookNote.empty()) {
+      lookNote = FormatMessageId(row.rangeNote, row.range.low, row.range.high);
+      if (!refusedField) refusedField = row.field;
+    }
+  }
+  values.outlineColor = outlineColor_;
+  values.autoHide = ::IsDlgButtonChecked(dialog, IDC_AUTO_HIDE) == BST_CHECKED;
+  // Lines the gap swallows whole are allowed, but not without a word.
+  if (lookNote.empty() && GapHidesTheLines(values)) lookNote = LoadMessage(IDS_OPTIONS_GAP_HIDES_LINES);
+  ShowNote(dialog, IDC_LOOK_NOTE, lookNote);
   return refusedField == 0;
 }
 
@@ -226,6 +334,7 @@ void EditOptions(TMainForm1& form, TOptionsDialog& dialog) {
     ~HotkeysBack() { form.RegisterHotkeys(); }
   } back{form};
   dialog.Values = form.Settings();
+  dialog.ChooseColor = [&form](int32_t& color) { return ChooseOutlineColor(form, color); };
   const std::wstring& exe = form.Paths().exe;
   const bool startsWithWindows = dialog.StartWithWindows = StartsWithWindows(exe);
   if (!dialog.RunDialog()) return;

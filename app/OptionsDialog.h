@@ -14,6 +14,7 @@
 #include "app/HotkeyText.h"
 #include "app/LumekSettings.h"
 #include "framework/Dialogs.h"
+#include "framework/Handles.h"
 
 namespace lumek {
 
@@ -54,6 +55,9 @@ class TOptionsDialog : public TCommonDialog {
   bool StartWithWindows = false;
   // Asked for each hotkey the dialog shows: true when another program holds it.
   std::function<bool(const HotkeyChord&)> ChordTaken = HotkeyHeldElsewhere;
+  // Asked for the outline's colour, given the one shown: true with the chosen
+  // one in it. Without it the colour stays as it came.
+  std::function<bool(int32_t& color)> ChooseColor;
 
   // True with the new values in Values; false (nothing changed) on Cancel.
   bool RunDialog() override;
@@ -63,9 +67,15 @@ class TOptionsDialog : public TCommonDialog {
 
  private:
   void Start(HWND dialog);
-  // The dialog's fields as values, each hotkey's note brought up to date;
-  // false when a note forbids them.
+  void Command(HWND dialog, int id, WORD notice);
+  void ShowOutlineColor(HWND dialog, int32_t color);
+  // The dialog's fields as values, each note brought up to date; false, with
+  // the first field to mend, when a note forbids them.
   bool ReadFields(HWND dialog, LumekSettings& values, int& refusedField);
+
+  // The outline's colour as the dialog shows it, and the swatch's brush.
+  int32_t outlineColor_ = 0;
+  UniqueGdiObject swatchBrush_;
 };
 
 // The form's options in the dialog, the form's hotkeys let go while it shows

@@ -18,7 +18,7 @@ HMODULE LoadCommonControls() {
   if (!initialize) return nullptr;
   INITCOMMONCONTROLSEX classes{};
   classes.dwSize = sizeof classes;
-  classes.dwICC = ICC_HOTKEY_CLASS | ICC_STANDARD_CLASSES;
+  classes.dwICC = ICC_HOTKEY_CLASS | ICC_UPDOWN_CLASS | ICC_STANDARD_CLASSES;
   initialize(&classes);
   return module;
 }

@@ -9,7 +9,8 @@
 namespace lumek {
 
 // Loads the common controls on first use and registers the classes Lumek's
-// dialogs use; the loaded module, or null when the platform has none.
+// dialogs use (the hotkey field, a number field's arrows); the loaded module,
+// or null when the platform has none.
 HMODULE CommonControls();
 
 // The version a module reports through DllGetVersion as MAKELONG(minor,

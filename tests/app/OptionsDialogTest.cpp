@@ -89,6 +89,11 @@ std::wstring NoteOf(HWND dialog, int note) {
   return ::IsWindowVisible(Item(dialog, note)) ? text : L"(hidden)";
 }
 
+// A number typed over a line-look field's text, which tells the dialog.
+void TypeNumber(HWND dialog, int field, const wchar_t* text) { ::SetDlgItemTextW(dialog, field, text); }
+int NumberIn(HWND dialog, int field) { return static_cast<int>(::GetDlgItemInt(dialog, field, nullptr, FALSE)); }
+std::wstring LookNote(HWND dialog) { return NoteOf(dialog, IDC_LOOK_NOTE); }
+
 class OptionsDialogRun : public testing::Test {
  protected:
   void SetUp() override {
@@ -237,6 +242,135 @@ TEST_F(OptionsDialogRun, StartWithWindowsBoxShowsWhatItIsAndAltWTurnsItOver) {
   };
   EXPECT_TRUE(dialog.RunDialog());
   EXPECT_FALSE(dialog.StartWithWindows) << "OK hands the box back";
+}
+
+// One number of the line look typed in, and Enter: what the group's note
+// says, and whether OK takes the number or gives the field back to mend.
+TEST_F(OptionsDialogRun, ANumberOutsideItsRangeIsRefusedAndAGapThatTakesTheLinesIsSaid) {
+  struct Row {
+    const char* name;
+    int field;
+    const wchar_t* typed;
+    std::wstring note;
+    int32_t LumekSettings::*value;  // null: refused
+  };
+  const std::wstring swallowed = LoadMessage(IDS_OPTIONS_GAP_HIDES_LINES);
+  const Row rows[] = {
+      {"opacity under 10", IDC_OPACITY_FIELD, L"9", FormatMessageId(IDS_OPTIONS_OPACITY_RANGE, 10, 100), nullptr},
+      {"outline over 8", IDC_OUTLINE_FIELD, L"9", FormatMessageId(IDS_OPTIONS_OUTLINE_RANGE, 0, 8), nullptr},
+      {"gap over 500", IDC_GAP_FIELD, L"501", FormatMessageId(IDS_OPTIONS_GAP_RANGE, 0, 500), nullptr},
+      {"a length of 5 is neither 0 nor 10 or more", IDC_LENGTH_FIELD, L"5",
+       FormatMessageId(IDS_OPTIONS_LENGTH_RANGE, 10, 10000), nullptr},
+      {"an emptied length", IDC_LENGTH_FIELD, L"", FormatMessageId(IDS_OPTIONS_LENGTH_RANGE, 10, 10000), nullptr},
+      {"a length beyond any int", IDC_LENGTH_FIELD, L"4294967306",
+       FormatMessageId(IDS_OPTIONS_LENGTH_RANGE, 10, 10000), nullptr},
+      {"length 0 is the whole screen", IDC_LENGTH_FIELD, L"0", L"(hidden)", &LumekSettings::length},
+      {"a gap as long as the lines", IDC_GAP_FIELD, L"200", swallowed, &LumekSettings::gap},
+      {"a gap longer than the lines", IDC_GAP_FIELD, L"300", swallowed, &LumekSettings::gap},
+      {"a gap a pixel shorter", IDC_GAP_FIELD, L"199", L"(hidden)", &LumekSettings::gap},
+      {"outline 8", IDC_OUTLINE_FIELD, L"8", L"(hidden)", &LumekSettings::outline},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    dialog.Values = LumekSettings();
+    dialog.Values.length = 200;
+    run.next = 0;
+    run.steps = {
+        [&row](HWND window) {
+          EXPECT_EQ(LookNote(window), L"(hidden)") << "the settings as they came need no note";
+          TypeNumber(window, row.field, row.typed);
+          EXPECT_EQ(LookNote(window), row.note);
+          Press(WM_KEYDOWN, VK_RETURN);
+        },
+        [&row](HWND window) {
+          EXPECT_EQ(::GetFocus(), Item(window, row.field)) << "OK refused: the field to mend has the keyboard";
+          Press(WM_KEYDOWN, VK_ESCAPE);
+        },
+    };
+    const bool taken = dialog.RunDialog();
+    EXPECT_EQ(taken, row.value != nullptr);
+    EXPECT_EQ(run.next, taken ? 1u : 2u);
+    if (taken) {
+      EXPECT_EQ(dialog.Values.*row.value, std::stoi(row.typed));
+    }
+  }
+}
+
+TEST_F(OptionsDialogRun, AccessKeysReachTheLineLookAndTheArrowKeysStepANumber) {
+  dialog.Values.opacity = 60;
+  std::vector<int32_t> offered;
+  dialog.ChooseColor = [&offered](int32_t& color) {
+    offered.push_back(color);
+    color = 0x00FFFFFF;
+    return true;
+  };
+  run.steps = {
+      [](HWND) { Press(WM_SYSCHAR, L'o'); },
+      [](HWND window) {
+        EXPECT_EQ(::GetFocus(), Item(window, IDC_OPACITY_FIELD)) << "Alt+O leads to the opacity field";
+        Press(WM_KEYDOWN, VK_UP);
+      },
+      [](HWND window) {
+        EXPECT_EQ(NumberIn(window, IDC_OPACITY_FIELD), 61) << "the arrow key steps the number";
+        Press(WM_SYSCHAR, L'h');
+      },
+      [](HWND window) {
+        EXPECT_EQ(::IsDlgButtonChecked(window, IDC_AUTO_HIDE), static_cast<UINT>(BST_CHECKED)) << "Alt+H";
+        Press(WM_SYSCHAR, L'c');
+      },
+      [](HWND) { Press(WM_KEYDOWN, VK_RETURN); },
+  };
+  EXPECT_TRUE(dialog.RunDialog());
+  EXPECT_EQ(offered, std::vector<int32_t>{0}) << "Alt+C asks for the outline's colour, offering the one it has";
+  EXPECT_EQ(dialog.Values.opacity, 61);
+  EXPECT_TRUE(dialog.Values.autoHide);
+  EXPECT_EQ(dialog.Values.outlineColor, 0x00FFFFFF);
+}
+
+COLORREF offeredOutlineColour = 0;
+BOOL ChooseYellow(LPCHOOSECOLORW request) {
+  offeredOutlineColour = request->rgbResult;
+  request->rgbResult = 0x0000FFFF;
+  return TRUE;
+}
+
+TEST_F(OptionsFromTheMenu, LineLookFieldsShowTheSettingsAndOkKeepsWhatTheDialogDoesNotShow) {
+  app.WriteIni(
+      "[SET]\r\nXVISIBLE=0\r\nXYCOLOR=16711680\r\nXYBOLD=3\r\nSPEED=40\r\nOPACITY=60\r\nOUTLINE=2\r\n"
+      "OUTLINECOLOR=65280\r\nGAP=20\r\nLENGTH=300\r\nAUTOHIDE=1\r\n");
+  TMainForm1& form = app.Construct();
+  Platform().ChooseColorW = &ChooseYellow;
+  run.steps = {[](HWND window) {
+    EXPECT_EQ(NumberIn(window, IDC_OPACITY_FIELD), 60);
+    EXPECT_EQ(NumberIn(window, IDC_OUTLINE_FIELD), 2);
+    EXPECT_EQ(NumberIn(window, IDC_GAP_FIELD), 20);
+    EXPECT_EQ(NumberIn(window, IDC_LENGTH_FIELD), 300);
+    EXPECT_EQ(::IsDlgButtonChecked(window, IDC_AUTO_HIDE), static_cast<UINT>(BST_CHECKED));
+    TypeNumber(window, IDC_OPACITY_FIELD, L"40");
+    TypeNumber(window, IDC_GAP_FIELD, L"12");
+    ::SendMessageW(Item(window, IDC_OUTLINE_COLOR_BUTTON), BM_CLICK, 0, 0);
+    ::CheckDlgButton(window, IDC_AUTO_HIDE, BST_UNCHECKED);
+    Press(WM_KEYDOWN, VK_RETURN);
+  }};
+  form.N25Click(nullptr);
+  EXPECT_EQ(offeredOutlineColour, 65280u) << "the colour dialog starts from the outline's colour";
+  const LumekSettings& now = form.Settings();
+  EXPECT_EQ(now.opacity, 40);
+  EXPECT_EQ(now.gap, 12);
+  EXPECT_EQ(now.outlineColor, 0x0000FFFF);
+  EXPECT_EQ(now.outline, 2);
+  EXPECT_EQ(now.length, 300);
+  EXPECT_FALSE(now.autoHide);
+  // What the dialog does not show comes out as it went in.
+  EXPECT_FALSE(now.xVisible);
+  EXPECT_EQ(now.color, 16711680);
+  EXPECT_EQ(now.thickness, 3);
+  EXPECT_EQ(now.period, 40u);
+  const std::string saved = app.Close();
+  for (const char* line : {"\nOPACITY=40\r\n", "\nOUTLINECOLOR=65535\r\n", "\nGAP=12\r\n", "\nAUTOHIDE=0\r\n",
+                           "\nXYCOLOR=16711680\r\n"}) {
+    EXPECT_NE(saved.find(line), std::string::npos) << line << " in " << saved;
+  }
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 #include <utility>
 #include <vector>
 
+#include "app/LumekSettings.h"
 #include "app/ScreenGeometry.h"
 
 namespace lumek {
@@ -139,7 +140,7 @@ TEST(ScreenGeometry, NoCutEverCoversThePointerOrGrowsALine) {
   const int thicknesses[] = {1, 4, 50};
   const int outlines[] = {0, 1, 8};
   const int gaps[] = {0, 1, 30, 500};
-  const int lengths[] = {0, 10, 100, 10000};
+  const int lengths[] = {0, 10, 30, 100, 10000};
   for (const MonitorLayout* layout : layouts) {
     for (ScreenPoint p : pointers) {
       for (int thickness : thicknesses) {
@@ -180,9 +181,17 @@ TEST(ScreenGeometry, NoCutEverCoversThePointerOrGrowsALine) {
                     EXPECT_TRUE(piece.left >= p.x - length && piece.right <= p.x + length + 1);
                   }
                 }
+                // The options dialog warns of exactly this: a gap that takes the whole line.
+                LumekSettings chosen;
+                chosen.gap = gap;
+                chosen.length = length;
+                const bool hidden = GapHidesTheLines(chosen);
                 for (const ScreenRect& piece : {lines.vertical, lines.verticalBeyond, lines.horizontal,
                                                 lines.horizontalBeyond}) {
                   EXPECT_FALSE(piece.Contains(p)) << Show(piece);
+                  if (hidden) {
+                    EXPECT_TRUE(piece.Empty()) << Show(piece);
+                  }
                 }
                 // Nothing is lost but what the cuts take: a line without gap or length is whole.
                 if (gap == 0 && length == 0) {

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Where the user interface is not Japanese (Wine under the C locale), the menu
 # speaks English: Wine's menu trace shows every caption Lumek sets, all of
-# them legible, none a question mark or a replacement character.
+# them legible, none a question mark or a replacement character. So does the
+# options dialog.
 source "$(dirname "$0")/lib.sh" "$@"
 
 trace="$E2E_DIR/menu-trace.txt"
@@ -38,6 +39,26 @@ done
 [ -z "$missing" ] && e2e_pass "every caption in English" || e2e_fail "missing captions:$missing"
 illegible=$(grep -E '\?|\\xfffd' <<< "$captions")
 [ -z "$illegible" ] && e2e_pass "no question mark or replacement character" || e2e_fail "illegible: $illegible"
+
+# The options dialog speaks English too, its line look included.
+if e2e_open_options_dialog; then
+  read -r dialog w h x y <<< "$DIALOG"
+  texts=$(wine "$E2E_CTL" dialog-text "Lumek Options" | tr -d '\r')
+  missing=""
+  for expected in "Hotkeys" "Line look" "&Opacity:" "O&utline:" "Outline colour:" "&Choose..." "&Gap around the pointer:" \
+    "&Length each way:" "px (0: to the screen's edge)" "&Hide the lines while the pointer is hidden" "Start with &Windows" \
+    "Cancel"; do
+    grep -qxF -- "$expected" <<< "$texts" || missing="$missing [$expected]"
+  done
+  [ -z "$missing" ] && e2e_pass "the options dialog in English" || e2e_fail "missing dialog texts:$missing"
+  xdotool mousemove 1200 780
+  sleep 0.5
+  shot=$(e2e_shot options-dialog-english)
+  convert "$shot" -crop "$((w + 10))x$((h + 32))+$((x - 5))+$((y - 27))" +repage "$E2E_SHOTS/docs-options-dialog-english.png"
+  echo "docs material: $E2E_SHOTS/docs-options-dialog-english.png"
+  xdotool key Escape
+  e2e_eventually 10 e2e_window_gone "$dialog" || e2e_fail "Esc left the options dialog open"
+fi
 
 wine "$E2E_CTL" close
 e2e_wait_exit

@@ -21,6 +21,7 @@
 //                                       each pass, print "held", keep it for SECONDS or until the file
 //                                       RELEASE exists
 //   lumekctl box-text                   print the texts of Lumek's message box (system code page)
+//   lumekctl dialog-text TITLE          print every control's text of the dialog titled TITLE (UTF-8)
 //   lumekctl box-answer retry|cancel    answer Lumek's message box as a press of that button does
 //   lumekctl monitors                   print the monitors Wine shows, one "LEFT TOP RIGHT BOTTOM" a line
 //   lumekctl cover X Y W H SECONDS [unmanaged]
@@ -171,6 +172,17 @@ BOOL CALLBACK PrintStaticText(HWND child, LPARAM) {
     char text[1024] = {};
     ::GetWindowTextA(child, text, sizeof text);
     if (text[0]) std::printf("%s\n", text);
+  }
+  return TRUE;
+}
+
+// Every control's text, whatever its class, in UTF-8 so either face reads alike.
+BOOL CALLBACK PrintControlText(HWND child, LPARAM) {
+  wchar_t text[512] = {};
+  if (::GetWindowTextW(child, text, 512) > 0) {
+    char utf8[1536] = {};
+    ::WideCharToMultiByte(CP_UTF8, 0, text, -1, utf8, sizeof utf8, nullptr, nullptr);
+    std::printf("%s\n", utf8);
   }
   return TRUE;
 }
@@ -551,7 +563,7 @@ int Fighter(double seconds, double from) {
 
 int main(int argc, char** argv) {
   if (argc < 2) {
-    std::fprintf(stderr, "usage: lumekctl close|wait-count N S|taskbar-created|tray-notify MSG...|wait-app S|wait-gone S|settled S|hold FILE S|hold-turn FILE S RELEASE|box-text|box-answer retry|cancel|monitors|cover X Y W H S [unmanaged]|pad X Y W H S [FLAG]|version EXE|icons EXE|taskbar-watch S FILE|session lock|unlock|fighter S FROM\n");
+    std::fprintf(stderr, "usage: lumekctl close|wait-count N S|taskbar-created|tray-notify MSG...|wait-app S|wait-gone S|settled S|hold FILE S|hold-turn FILE S RELEASE|box-text|dialog-text TITLE|box-answer retry|cancel|monitors|cover X Y W H S [unmanaged]|pad X Y W H S [FLAG]|version EXE|icons EXE|taskbar-watch S FILE|session lock|unlock|fighter S FROM\n");
     return 2;
   }
   const char* command = argv[1];
@@ -586,6 +598,15 @@ int main(int argc, char** argv) {
     HWND box = ::FindWindowA("#32770", "Lumek");
     if (!box) return 1;
     ::EnumChildWindows(box, PrintStaticText, 0);
+    return 0;
+  }
+  if (std::strcmp(command, "dialog-text") == 0 && argc >= 3) {
+    wchar_t title[256] = {};
+    // The arguments come in the code page of the system, which holds either face's titles.
+    ::MultiByteToWideChar(CP_ACP, 0, argv[2], -1, title, 256);
+    HWND dialog = ::FindWindowW(L"#32770", title);
+    if (!dialog) return 1;
+    ::EnumChildWindows(dialog, PrintControlText, 0);
     return 0;
   }
   if (std::strcmp(command, "box-answer") == 0 && argc >= 3) {
