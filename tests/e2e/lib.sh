@@ -69,7 +69,10 @@ e2e_pointer_seen_at() {
   for i in $(seq 1 $(($3 * 20))); do
     eval "$(xdotool getmouselocation --shell)"
     [ "$X" -eq "$1" ] && [ "$Y" -eq "$2" ] && return 0
-    sleep 0.05
+    # An uneven pause: a pointer the warp sends back and forth every tick is
+    # never looked at in the same phase each time, which a busy machine's
+    # steady pace of looks could otherwise do for seconds on end.
+    sleep "0.0$((RANDOM % 9 + 1))"
   done
   return 1
 }
