@@ -2,8 +2,9 @@
 # On a desktop of two monitors side by side (1024 x 768 primary, a taller
 # 800 x 1000 right of it) Wine sees both, the lines span the monitor under
 # the pointer, and the warp lets the pointer through the edge the monitors
-# share but wraps it at the desktop's outer edges. Runs on a desktop of its
-# own, in a Wine prefix of its own.
+# share but wraps it at the desktop's outer edges; a gap and a length cut the
+# lines within the pointer's monitor. Runs on a desktop of its own, in a Wine
+# prefix of its own.
 unset DISPLAY LUMEK_WINESERVER_READY WINEPREFIX_LUMEK
 export LUMEK_SCREENS="1024x768 800x1000"
 source "$(dirname "$0")/lib.sh" "$@"
@@ -49,6 +50,30 @@ e2e_pointer_seen_at 1023 300 1 && e2e_pass "the pointer rests on the shared edge
 xdotool mousemove 1823 300
 e2e_pointer_seen_at 0 300 3 && e2e_pass "the outer right edge wraps to the primary's left edge" ||
   e2e_fail "the pointer never reached (0, 300)"
+
+# The look, cut at the seam: with a gap and a length, each line keeps to the
+# pointer's monitor as before, its outline with it.
+wine "$E2E_CTL" close
+e2e_wait_exit
+printf '[SET]\r\nSOUND=0\r\nOUTLINE=1\r\nOUTLINECOLOR=16777215\r\nGAP=30\r\nLENGTH=100\r\n' > "$E2E_DIR/LUMEK.ini"
+e2e_start || e2e_finish
+xdotool mousemove 980 300
+# Left of the pointer: 880 to 949 (the length, less the gap); right of it: 1011 to the seam.
+cut_at_seam() {
+  local shot
+  shot=$(e2e_shot two-monitors-look)
+  [ "$(e2e_pixel "$shot" 880 302)$(e2e_pixel "$shot" 949 302)$(e2e_pixel "$shot" 1011 302)$(e2e_pixel "$shot" 1023 302)" = \
+    "$RED$RED$RED$RED" ]
+}
+e2e_eventually 5 cut_at_seam && e2e_pass "the horizontal line keeps its length and gap up to the seam" ||
+  e2e_fail "the horizontal line is not red at 880, 949, 1011 and 1023 on row 302"
+shot=$(e2e_shot two-monitors-look)
+beyond="$(e2e_pixel "$shot" 879 302) $(e2e_pixel "$shot" 950 302) $(e2e_pixel "$shot" 1010 302) $(e2e_pixel "$shot" 1024 302) $(e2e_pixel "$shot" 1060 302)"
+[ "$(echo $beyond | grep -c -E "$RED|FFFFFF")" = 0 ] && e2e_pass "nothing past its ends, the gap or the seam" ||
+  e2e_fail "row 302 past the cuts: $beyond"
+across="$(e2e_pixel "$shot" 981 250) $(e2e_pixel "$shot" 982 250) $(e2e_pixel "$shot" 983 250)"
+[ "$across" = "FFFFFF $RED FFFFFF" ] && e2e_pass "the vertical line's outline on the primary" ||
+  e2e_fail "vertical across x+1..x+3: $across"
 
 xdotool mousemove 500 300
 e2e_finish
