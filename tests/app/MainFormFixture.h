@@ -61,6 +61,11 @@ class MainFormFixture {
     ::CreateDirectoryW(directory_.c_str(), nullptr);
     State().modulePath = directory_ + options.exeName;
     State().screen = SIZE{options.screenWidth, options.screenHeight};
+    // Wine: a window shown or raised under the real pointer reports a move
+    // of it to raw input (an X crossing event), which wakes resting tracking;
+    // Windows reports none. The tests' windows lie towards the top left, so
+    // the real pointer waits near the real screen's far corner, off its edges.
+    ::SetCursorPos(::GetSystemMetrics(SM_CXSCREEN) - 20, ::GetSystemMetrics(SM_CYSCREEN) - 20);
     recorder_.Shell();
     if (!options.windowsOnDesktop) recorder_.MessageOnlyWindows();
     Platform().GetModuleFileNameW = &FakeModuleFileName;
