@@ -25,6 +25,13 @@ constexpr int kOptionsWidth = 330;
 constexpr int kLookLabelWidth = 110;
 constexpr int kNumberWidth = 44;
 
+// A number of the line look: its label, its field (the arrows go inside it) and its unit.
+LayoutRow NumberCells(int label, unsigned labelText, int field, int unit, unsigned unitText) {
+  return {{label, CellKind::Text, kLookLabelWidth, labelText},
+          {field, CellKind::Field, kNumberWidth, 0},
+          {unit, CellKind::Text, 0, unitText}};
+}
+
 // Where each control goes and what it says. A topic is added as one group here
 // and its controls in the template.
 const std::vector<LayoutGroup>& OptionsLayout() {
@@ -44,21 +51,14 @@ const std::vector<LayoutGroup>& OptionsLayout() {
       {IDC_LOOK_GROUP,
        IDS_OPTIONS_LOOK,
        {
-           {{IDC_OPACITY_LABEL, CellKind::Text, kLookLabelWidth, IDS_OPTIONS_OPACITY},
-            {IDC_OPACITY_FIELD, CellKind::Field, kNumberWidth, 0},
-            {IDC_OPACITY_UNIT, CellKind::Text, 0, IDS_OPTIONS_PERCENT}},
-           {{IDC_OUTLINE_LABEL, CellKind::Text, kLookLabelWidth, IDS_OPTIONS_OUTLINE},
-            {IDC_OUTLINE_FIELD, CellKind::Field, kNumberWidth, 0},
-            {IDC_OUTLINE_UNIT, CellKind::Text, 0, IDS_OPTIONS_PIXELS}},
+           NumberCells(IDC_OPACITY_LABEL, IDS_OPTIONS_OPACITY, IDC_OPACITY_FIELD, IDC_OPACITY_UNIT, IDS_OPTIONS_PERCENT),
+           NumberCells(IDC_OUTLINE_LABEL, IDS_OPTIONS_OUTLINE, IDC_OUTLINE_FIELD, IDC_OUTLINE_UNIT, IDS_OPTIONS_PIXELS),
            {{IDC_OUTLINE_COLOR_LABEL, CellKind::Text, kLookLabelWidth, IDS_OPTIONS_OUTLINE_COLOR},
             {IDC_OUTLINE_COLOR_SWATCH, CellKind::Field, kNumberWidth, 0},
             {IDC_OUTLINE_COLOR_BUTTON, CellKind::Button, 64, IDS_OPTIONS_CHOOSE_COLOR}},
-           {{IDC_GAP_LABEL, CellKind::Text, kLookLabelWidth, IDS_OPTIONS_GAP},
-            {IDC_GAP_FIELD, CellKind::Field, kNumberWidth, 0},
-            {IDC_GAP_UNIT, CellKind::Text, 0, IDS_OPTIONS_PIXELS}},
-           {{IDC_LENGTH_LABEL, CellKind::Text, kLookLabelWidth, IDS_OPTIONS_LENGTH},
-            {IDC_LENGTH_FIELD, CellKind::Field, kNumberWidth, 0},
-            {IDC_LENGTH_UNIT, CellKind::Text, 0, IDS_OPTIONS_PIXELS_OR_EDGE}},
+           NumberCells(IDC_GAP_LABEL, IDS_OPTIONS_GAP, IDC_GAP_FIELD, IDC_GAP_UNIT, IDS_OPTIONS_PIXELS),
+           NumberCells(IDC_LENGTH_LABEL, IDS_OPTIONS_LENGTH, IDC_LENGTH_FIELD, IDC_LENGTH_UNIT,
+                       IDS_OPTIONS_PIXELS_OR_EDGE),
            {{IDC_AUTO_HIDE, CellKind::CheckBox, 0, IDS_OPTIONS_AUTO_HIDE}},
            {{IDC_LOOK_NOTE, CellKind::Text, 0, 0}},
        }},
