@@ -248,7 +248,7 @@ void TOptionsDialog::Command(HWND dialog, int id, WORD notice) {
   } else if (id == IDC_OUTLINE_COLOR_BUTTON) {
     int32_t color = outlineColor_;
     if (ChooseColor && ChooseColor(color)) ShowOutlineColor(dialog, color);
-  } else if (notice == EN_CHANGE || notice == BN_CLICKED) {
+  } else if (filled_ && (notice == EN_CHANGE || notice == BN_CLICKED)) {
     // A field or a box changed: the notes follow.
     ReadFields(dialog, values, refusedField);
   }
@@ -261,6 +261,7 @@ void TOptionsDialog::ShowOutlineColor(HWND dialog, int32_t color) {
 }
 
 void TOptionsDialog::Start(HWND dialog) {
+  filled_ = false;
   const DialogLayout layout = LayOutDialog(OptionsLayout(), kOptionsWidth);
   for (const PlacedControl& control : layout.controls) PlaceControl(dialog, control.id, control.bounds);
   SizeDialog(dialog, layout.client);
@@ -285,6 +286,7 @@ void TOptionsDialog::Start(HWND dialog) {
   ShowOutlineColor(dialog, Values.outlineColor);
   ::CheckDlgButton(dialog, IDC_AUTO_HIDE, Values.autoHide ? BST_CHECKED : BST_UNCHECKED);
   ::CheckDlgButton(dialog, IDC_START_WITH_WINDOWS, StartWithWindows ? BST_CHECKED : BST_UNCHECKED);
+  filled_ = true;
   LumekSettings values = Values;
   int refusedField = 0;
   ReadFields(dialog, values, refusedField);

@@ -73,6 +73,9 @@ class TOptionsDialog : public TCommonDialog {
   // the first field to mend, when a note forbids them.
   bool ReadFields(HWND dialog, LumekSettings& values, int& refusedField);
 
+  // Whether every field shows its value: a field filled in while the dialog
+  // starts tells of its change, and the notes wait for the last one.
+  bool filled_ = false;
   // The outline's colour as the dialog shows it, and the swatch's brush.
   int32_t outlineColor_ = 0;
   UniqueGdiObject swatchBrush_;

@@ -327,6 +327,24 @@ TEST_F(OptionsDialogRun, AccessKeysReachTheLineLookAndTheArrowKeysStepANumber) {
   EXPECT_EQ(dialog.Values.outlineColor, 0x00FFFFFF);
 }
 
+// Asking is a hotkey registration each time: the fields filled in at the
+// start do not each ask again.
+TEST_F(OptionsDialogRun, OpeningAsksOnceWhetherEachHotkeyIsTaken) {
+  dialog.Values.stayKey = HotkeyChord{MOD_ALT, 'S'};
+  int asked = 0;
+  dialog.ChordTaken = [&asked](const HotkeyChord&) {
+    ++asked;
+    return false;
+  };
+  int askedWhenShown = -1;
+  run.steps = {[&askedWhenShown, &asked](HWND) {
+    askedWhenShown = asked;
+    Press(WM_KEYDOWN, VK_ESCAPE);
+  }};
+  EXPECT_FALSE(dialog.RunDialog());
+  EXPECT_EQ(askedWhenShown, 2);
+}
+
 COLORREF offeredOutlineColour = 0;
 BOOL ChooseYellow(LPCHOOSECOLORW request) {
   offeredOutlineColour = request->rgbResult;
