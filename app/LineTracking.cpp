@@ -41,11 +41,34 @@ int64_t PackedPoint(ScreenPoint point) {
                               static_cast<uint32_t>(point.y));
 }
 
-// Thread-agnostic: the resting ticks ask it from the timer's worker.
-bool PointerHiddenNow() {
+// One reading of the pointer; thread-agnostic, the resting ticks read it from
+// the timer's worker. Unread (the lock screen), the pointer has not moved for
+// the lines and shows.
+struct PointerReading {
+  bool read = false;
+  ScreenPoint at;
+  bool hidden = false;
+};
+
+// With auto-hide on: the call that tells whether the pointer is hidden gives
+// its place too, one round trip to the window server instead of two. Lumek
+// is per-monitor aware, so that place is in the coordinates GetCursorPos gives.
+PointerReading ReadPointerAndState() {
   CURSORINFO info{};
   info.cbSize = sizeof info;
-  return Platform().GetCursorInfo(&info) && PointerHidden(info);
+  PointerReading reading;
+  reading.read = Platform().GetCursorInfo(&info) != FALSE;
+  reading.at = ScreenPoint{info.ptScreenPos.x, info.ptScreenPos.y};
+  reading.hidden = reading.read && PointerHidden(info);
+  return reading;
+}
+
+PointerReading ReadPointer() {
+  POINT pointer{};
+  PointerReading reading;
+  reading.read = Platform().GetCursorPos(&pointer) != FALSE;
+  reading.at = ScreenPoint{pointer.x, pointer.y};
+  return reading;
 }
 
 LineLook LookOf(const LumekSettings& settings) {
@@ -59,7 +82,9 @@ LineCuts CutsOf(const LumekSettings& settings) { return LineCuts{settings.outlin
 // for auto-hide, a line shown or hidden since, a pointer that moved while a
 // line shows, or a window come over a shown line whose raise does not wait.
 bool RestingTickHasWork(const RestingView& view) {
-  if (view.autoHide.load() && PointerHiddenNow() != view.pointerHidden.load()) return true;
+  const bool autoHide = view.autoHide.load();
+  PointerReading pointer = autoHide ? ReadPointerAndState() : PointerReading{};
+  if (autoHide && pointer.hidden != view.pointerHidden.load()) return true;
   const OwnWindows own{view.form.load(), {view.lines[0].load(), view.lines[1].load()}};
   bool shown[2] = {};
   for (int i = 0; i < 2; ++i) {
@@ -68,10 +93,9 @@ bool RestingTickHasWork(const RestingView& view) {
   }
   if (!shown[0] && !shown[1]) return false;
   if (!view.stayPut.load()) {
-    POINT pointer{};
-    // Unread (the lock screen), the pointer has not moved for the lines.
-    if (!Platform().GetCursorPos(&pointer)) return false;
-    if (PackedPoint(ScreenPoint{pointer.x, pointer.y}) != view.pointer.load()) return true;
+    if (!autoHide) pointer = ReadPointer();
+    if (!pointer.read) return false;
+    if (PackedPoint(pointer.at) != view.pointer.load()) return true;
   }
   const HWND cover = FirstWindowOverLines(own, shown, view.process);
   const RaiseBackOff backOff{view.backOffCover.load(), view.backOffLastRaise.load(), view.backOffWait.load()};
@@ -98,12 +122,14 @@ void LineTracking::Tick() {
   input.resting = Resting();
   input.interval = form_.Timer1->Interval();
   input.stayPut = stayPut_;
-  if (input.lineShown && !stayPut_) {
-    POINT pointer{};
-    input.pointerRead = Platform().GetCursorPos(&pointer) != FALSE;
-    input.pointer = ScreenPoint{pointer.x, pointer.y};
+  const bool autoHide = form_.Settings().autoHide;
+  const bool placeWanted = input.lineShown && !stayPut_;
+  const PointerReading pointer = autoHide ? ReadPointerAndState() : placeWanted ? ReadPointer() : PointerReading{};
+  if (placeWanted) {
+    input.pointerRead = pointer.read;
+    input.pointer = pointer.at;
   }
-  FollowPointerVisibility();
+  FollowPointerVisibility(autoHide, pointer.hidden);
   const TrackingStep step = PlanTrackingTick(input);
   state_ = step.next;
   movedSinceLook_ = movedSinceLook_ || step.moved;
@@ -153,9 +179,7 @@ void LineTracking::PublishForRestingTicks() {
   view.shown[1].store(YForm1->OnScreen());
 }
 
-void LineTracking::FollowPointerVisibility() {
-  const bool autoHide = form_.Settings().autoHide;
-  const bool hidden = autoHide && PointerHiddenNow();
+void LineTracking::FollowPointerVisibility(bool autoHide, bool hidden) {
   XForm1->SetAside(hidden);
   YForm1->SetAside(hidden);
   restingView_->autoHide.store(autoHide);

@@ -48,7 +48,7 @@ class LineTracking {
   void RaiseLines();
   void ReassertTop();
   // With auto-hide on, sets the lines aside while the pointer is hidden.
-  void FollowPointerVisibility();
+  void FollowPointerVisibility(bool autoHide, bool pointerHidden);
 
   TMainForm1& form_;
   TrackingState state_;

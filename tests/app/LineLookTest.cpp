@@ -3,6 +3,7 @@
 // and auto-hide, which is never the user's hidden state.
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <functional>
 #include <string>
 #include <vector>
@@ -69,11 +70,13 @@ TEST(LineLookSettings, EachKeyReadsInItsRangeReachesTheLinesAndIsWrittenBack) {
   }
 }
 
-// Auto-hide reads the pointer's state through the seam: hidden or not as the test says.
+// Auto-hide reads the pointer's state through the seam: hidden or not, and where, as the test says.
 bool pointerHidden = false;
+POINT pointerAt{400, 300};
 BOOL FakeCursorInfo(CURSORINFO* info) {
   info->flags = pointerHidden ? 0 : CURSOR_SHOWING;
   info->hCursor = ::LoadCursorW(nullptr, IDC_ARROW);
+  info->ptScreenPos = pointerAt;
   return TRUE;
 }
 
@@ -175,13 +178,71 @@ TEST(LineLookTick, AutoHideSetsTheLinesAsideWhileThePointerIsHiddenAndNeverAsThe
   EXPECT_NE(written.find("XVISIBLE=1\r\nYVISIBLE=1\r\n"), std::string::npos) << written;
 }
 
-TEST(LineLookTick, AWorkerAtRestHandsOverWhenThePointerHides) {
+// The pointer's place as the tick reads it, each reading recorded.
+struct PointerSeam {
+  static inline bool infoRead = true;
+  static inline std::atomic<int> placeReads{0};
+  static BOOL Place(POINT* point) {
+    ++placeReads;
+    CallRecorder::Record("GetCursorPos()");
+    *point = POINT{700, 300};
+    return TRUE;
+  }
+  static BOOL PlaceAndState(CURSORINFO* info) {
+    CallRecorder::Record("GetCursorInfo()");
+    if (!infoRead) {
+      ::SetLastError(ERROR_ACCESS_DENIED);
+      return FALSE;
+    }
+    pointerHidden = false;
+    pointerAt = POINT{600, 300};
+    return FakeCursorInfo(info);
+  }
+};
+
+TEST(LineLookTick, WithAutoHideATickReadsThePointerOnceTheCallThatSaysItIsHidden) {
+  struct Row {
+    const char* name;
+    const char* ini;
+    bool infoRead;
+    std::vector<std::string> reads;
+    int verticalLeft;  // -1: where the construction left it
+  } rows[] = {
+      {"auto-hide off: the place alone", "", true, {"GetCursorPos()"}, 701},
+      {"auto-hide on: place and state in one call", "AUTOHIDE=1\r\n", true, {"GetCursorInfo()"}, 601},
+      // As a failed GetCursorPos: on the lock screen the lines neither move nor step aside.
+      {"auto-hide on, unread: nothing moves", "AUTOHIDE=1\r\n", false, {"GetCursorInfo()"}, -1},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    MainFormFixture app;
+    app.WriteIni(std::string("[SET]\r\n") + row.ini);
+    TMainForm1& form = app.Construct();
+    const int before = XForm1->Left();
+    PointerSeam::infoRead = row.infoRead;
+    Platform().GetCursorPos = &PointerSeam::Place;
+    Platform().GetCursorInfo = &PointerSeam::PlaceAndState;
+    app.Recorder().Clear();
+    form.Timer1Timer(form.Timer1);
+    const std::vector<std::string> reads = app.Recorder().CallsStartingWith("GetCursor");
+    EXPECT_EQ(reads, row.reads) << ShowSequences(reads, row.reads);
+    EXPECT_EQ(XForm1->Left(), row.verticalLeft < 0 ? before : row.verticalLeft);
+    EXPECT_TRUE(XForm1->OnScreen());
+  }
+}
+
+TEST(LineLookTick, AWorkerAtRestHandsOverWhenThePointerHidesOrMoves) {
   MainFormFixture app;
   app.WriteIni("[SET]\r\nAUTOHIDE=1\r\n");
   TMainForm1& form = app.Construct();
-  app.SetPointer(400, 300);
+  // The heartbeat and the warp read the pointer's place at their own pace.
+  form.Timer2->SetEnabled(false);
+  form.Timer3->SetEnabled(false);
   pointerHidden = false;
+  pointerAt = POINT{400, 300};
   Platform().GetCursorInfo = &FakeCursorInfo;
+  PointerSeam::placeReads = 0;
+  Platform().GetCursorPos = &PointerSeam::Place;
   form.Timer1->SetEnabled(true);
   ASSERT_TRUE(PumpUntil([&] { return form.TrackingAtRest(); }, 3000));
   pointerHidden = true;
@@ -189,7 +250,12 @@ TEST(LineLookTick, AWorkerAtRestHandsOverWhenThePointerHides) {
   EXPECT_TRUE(PumpUntil([] { return !::IsWindowVisible(XForm1->WindowHandle()); }, 600));
   pointerHidden = false;
   EXPECT_TRUE(PumpUntil([] { return ::IsWindowVisible(XForm1->WindowHandle()) != FALSE; }, 600));
+  ASSERT_TRUE(PumpUntil([&] { return form.TrackingAtRest(); }, 3000));
+  // The same call told the worker where the pointer went.
+  pointerAt = POINT{900, 500};
+  EXPECT_TRUE(PumpUntil([] { return XForm1->Left() == 901; }, 600));
   form.Timer1->SetEnabled(false);
+  EXPECT_EQ(PointerSeam::placeReads, 0);
 }
 
 }  // namespace
