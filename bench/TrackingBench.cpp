@@ -35,6 +35,13 @@ BOOL MovingCursorPos(POINT* point) {
   return TRUE;
 }
 
+// The same pointer as the state auto-hide reads with it: shown, the arrow.
+BOOL MovingCursorInfo(CURSORINFO* info) {
+  info->flags = CURSOR_SHOWING;
+  info->hCursor = ::LoadCursorW(nullptr, IDC_ARROW);
+  return MovingCursorPos(&info->ptScreenPos);
+}
+
 void PumpPending() {
   MSG message;
   while (::PeekMessageA(&message, nullptr, 0, 0, PM_REMOVE)) {
@@ -48,25 +55,66 @@ struct TickFigures {
   double p50Us, p99Us, maxUs, allocationsPerTick;
 };
 
-// The handler called as the synchronized tick calls it, the pending messages
-// handled between ticks (outside the measurement) as the loop would.
-TickFigures MeasureTicks(const char* name, TMainForm1& form) {
-  std::vector<double> costs;
-  costs.reserve(kTicks);
-  uint64_t allocations = 0;
-  for (int i = 0; i < kTicks; ++i) {
-    PumpPending();
-    uint64_t allocationsBefore = Allocations.load();
-    int64_t start = CounterNow();
-    form.Timer1Timer(form.Timer1);
-    int64_t end = CounterNow();
-    allocations += Allocations.load() - allocationsBefore;
-    costs.push_back(CounterToMs(end - start) * 1000.0);
-  }
+TickFigures FiguresOf(const char* name, const std::vector<double>& costs) {
   double maxUs = 0;
   for (double cost : costs) maxUs = std::max(maxUs, cost);
-  return TickFigures{name, Percentile(costs, 0.50), Percentile(costs, 0.99), maxUs,
-                     static_cast<double>(allocations) / kTicks};
+  return TickFigures{name, Percentile(costs, 0.50), Percentile(costs, 0.99), maxUs, NAN};
+}
+
+// The ticks with the look options off and with every one on, the pointer
+// still and moving, in short turns of each, so that a busy phase of the shared
+// machine weighs on all four alike. The handler is called as the synchronized
+// tick calls it, the pending messages handled between ticks (outside the
+// measurement) as the loop would. The ticks a turn begins with are not
+// counted: the one after a change of settings or of the pointer's pace, and
+// with the pointer still the second of them, before which tracking rests.
+struct LookRows {
+  TickFigures still, moving, stillAll, movingAll;
+};
+
+LookRows MeasureLookTurns(TMainForm1& form, const LumekSettings& off, const LumekSettings& on) {
+  struct Turns {
+    const char* name;
+    const LumekSettings& settings;
+    bool moving;
+    std::vector<double> costs;
+    uint64_t allocations = 0;
+  } rows[] = {{"Timer1Timer, still", off, false, {}},
+              {"Timer1Timer, moving", off, true, {}},
+              {"Timer1Timer, still, every option on", on, false, {}},
+              {"Timer1Timer, moving, every option on", on, true, {}}};
+  const PlatformCalls saved = Platform();
+  constexpr int kCounted = 40, kStillUncounted = 60;
+  for (int turn = 0; turn < kTicks / kCounted; ++turn) {
+    for (Turns& row : rows) {
+      form.ChangeSettings(row.settings);
+      Platform() = saved;
+      if (row.moving) {
+        Platform().GetCursorPos = MovingCursorPos;
+        Platform().GetCursorInfo = MovingCursorInfo;
+      }
+      const int uncounted = row.moving ? 1 : kStillUncounted;
+      for (int i = 0; i < uncounted + kCounted; ++i) {
+        PumpPending();
+        const uint64_t allocationsBefore = Allocations.load();
+        const int64_t start = CounterNow();
+        form.Timer1Timer(form.Timer1);
+        const int64_t end = CounterNow();
+        if (i < uncounted) continue;
+        row.allocations += Allocations.load() - allocationsBefore;
+        row.costs.push_back(CounterToMs(end - start) * 1000.0);
+      }
+    }
+  }
+  Platform() = saved;
+  form.ChangeSettings(off);
+  PumpPending();
+  auto figures = [](const Turns& row) {
+    TickFigures figures = FiguresOf(row.name, row.costs);
+    figures.allocationsPerTick = static_cast<double>(row.allocations) / row.costs.size();
+    return figures;
+  };
+  return LookRows{figures(rows[0]), figures(rows[1]), figures(rows[2]), figures(rows[3])};
 }
 
 // One call alone, as often as the ticks are measured.
@@ -78,9 +126,7 @@ TickFigures MeasureCall(const char* name, const std::function<void()>& call) {
     call();
     costs.push_back(CounterToMs(CounterNow() - start) * 1000.0);
   }
-  double maxUs = 0;
-  for (double cost : costs) maxUs = std::max(maxUs, cost);
-  return TickFigures{name, Percentile(costs, 0.50), Percentile(costs, 0.99), maxUs, NAN};
+  return FiguresOf(name, costs);
 }
 
 // The whole road of a tick with the form's own handler, as bound from its
@@ -105,34 +151,41 @@ double AllocationsPerWorkerTick(TMainForm1& form) {
   return static_cast<double>(made) / (gPointerReadings - first);
 }
 
-// A gap at the pointer two ways, each line moving with a pointer that moves
+// A gap at the pointer three ways, each line moving with a pointer that moves
 // along both axes: (a) the piece beyond the gap in a window of its own, all
 // four in one batch; (b) one window a line, whose region cuts the gap and so
-// is made anew at every move, since the gap moves within the line.
+// is made anew at every move, since the gap moves within the line; (c) one
+// window a line whose gap is painted in a colour the platform keys out, the
+// old and the new place of the gap painted again at every move. Each call is
+// timed with the messages it leaves (the paint), in short turns of each
+// choice, so that a busy phase of the shared machine weighs on all three.
 struct GapChoices {
-  TickFigures twoWindows, region;
+  TickFigures twoWindows, region, colourKey;
 };
 
 GapChoices MeasureGapChoices() {
   std::unique_ptr<TLineForm> x(NewXForm1(nullptr)), y(NewYForm1(nullptr));
+  std::unique_ptr<TLineForm> cutX(NewXForm1(nullptr)), cutY(NewYForm1(nullptr));
+  std::unique_ptr<TLineForm> keyedX(NewXForm1(nullptr)), keyedY(NewYForm1(nullptr));
   const LineLook split{100, 0, 0, true};
   x->SetLook(split);
   y->SetLook(split);
-  x->ShowAndRaise();
-  y->ShowAndRaise();
+  for (TLineForm* line : {x.get(), y.get(), cutX.get(), cutY.get(), keyedX.get(), keyedY.get()}) line->ShowAndRaise();
+  const COLORREF key = RGB(1, 2, 3);
+  for (TLineForm* line : {keyedX.get(), keyedY.get()}) {
+    ::SetLayeredWindowAttributes(line->WindowHandle(), key, 255, LWA_ALPHA | LWA_COLORKEY);
+  }
+  UniqueGdiObject keyBrush(::CreateSolidBrush(key)), lineBrush(::CreateSolidBrush(ColorToRGB(x->Color())));
   const MonitorLayout& layout = Screen->Monitors();
   const LineCuts cuts{0, 30, 0};
-  GapChoices choices;
-  choices.twoWindows = MeasureCall("gap: two windows", [&] {
+  auto twoWindows = [&] {
     POINT p;
     MovingCursorPos(&p);
     CrosshairLines lines = LinesAt(layout, {p.x, p.y}, 1, 1, false, cuts);
     TFormMoves moves;
     x->Place(moves, lines.vertical, lines.verticalBeyond);
     y->Place(moves, lines.horizontal, lines.horizontalBeyond);
-  });
-  x->SetLook(LineLook{});
-  y->SetLook(LineLook{});
+  };
   auto cutByRegion = [](TLineForm& line, const ScreenRect& whole, const ScreenRect& before, const ScreenRect& beyond) {
     HRGN region = ::CreateRectRgn(before.left - whole.left, before.top - whole.top, before.right - whole.left,
                                   before.bottom - whole.top);
@@ -142,20 +195,58 @@ GapChoices MeasureGapChoices() {
     ::DeleteObject(second);
     ::SetWindowRgn(line.WindowHandle(), region, TRUE);  // the system owns the region from here on
   };
-  choices.region = MeasureCall("gap: region", [&] {
+  auto region = [&] {
     POINT p;
     MovingCursorPos(&p);
     CrosshairLines whole = LinesAt(layout, {p.x, p.y}, 1, 1, false);
     CrosshairLines lines = LinesAt(layout, {p.x, p.y}, 1, 1, false, cuts);
     {
       TFormMoves moves;
-      x->Place(moves, whole.vertical, {});
-      y->Place(moves, whole.horizontal, {});
+      cutX->Place(moves, whole.vertical, {});
+      cutY->Place(moves, whole.horizontal, {});
     }
-    cutByRegion(*x, whole.vertical, lines.vertical, lines.verticalBeyond);
-    cutByRegion(*y, whole.horizontal, lines.horizontal, lines.horizontalBeyond);
-  });
-  return choices;
+    cutByRegion(*cutX, whole.vertical, lines.vertical, lines.verticalBeyond);
+    cutByRegion(*cutY, whole.horizontal, lines.horizontal, lines.horizontalBeyond);
+  };
+  // Where each keyed window's gap was painted, in its own coordinates.
+  RECT keyedGap[2] = {};
+  auto colourKey = [&] {
+    POINT p;
+    MovingCursorPos(&p);
+    CrosshairLines whole = LinesAt(layout, {p.x, p.y}, 1, 1, false);
+    {
+      TFormMoves moves;
+      keyedX->Place(moves, whole.vertical, {});
+      keyedY->Place(moves, whole.horizontal, {});
+    }
+    const RECT gaps[2] = {
+        {0, p.y - cuts.gap - whole.vertical.top, keyedX->Width(), p.y + cuts.gap + 1 - whole.vertical.top},
+        {p.x - cuts.gap - whole.horizontal.left, 0, p.x + cuts.gap + 1 - whole.horizontal.left, keyedY->Height()}};
+    TLineForm* keyed[2] = {keyedX.get(), keyedY.get()};
+    for (int i = 0; i < 2; ++i) {
+      if (::EqualRect(&gaps[i], &keyedGap[i])) continue;
+      HDC dc = ::GetDC(keyed[i]->WindowHandle());
+      ::FillRect(dc, &keyedGap[i], static_cast<HBRUSH>(lineBrush.get()));
+      ::FillRect(dc, &gaps[i], static_cast<HBRUSH>(keyBrush.get()));
+      ::ReleaseDC(keyed[i]->WindowHandle(), dc);
+      keyedGap[i] = gaps[i];
+    }
+  };
+  std::vector<double> costs[3];
+  const std::function<void()> choices[3] = {twoWindows, region, colourKey};
+  constexpr int kTurn = 25;
+  for (int turn = 0; turn < kTicks / kTurn; ++turn) {
+    for (int choice = 0; choice < 3; ++choice) {
+      for (int i = 0; i < kTurn; ++i) {
+        int64_t start = CounterNow();
+        choices[choice]();
+        PumpPending();
+        costs[choice].push_back(CounterToMs(CounterNow() - start) * 1000.0);
+      }
+    }
+  }
+  return GapChoices{FiguresOf("gap: two windows", costs[0]), FiguresOf("gap: region", costs[1]),
+                    FiguresOf("gap: colour key", costs[2])};
 }
 
 }  // namespace
@@ -168,8 +259,20 @@ void TrackingTickSection() {
   form->Timer2->SetEnabled(false);
   PumpPending();
 
+  // The same ticks with every look option on: half opacity, an outline, a gap
+  // (four windows), a length, and auto-hide asking the pointer's state.
+  const LumekSettings off = form->Settings();
+  LumekSettings everyOption = off;
+  everyOption.opacity = 50;
+  everyOption.outline = 1;
+  everyOption.outlineColor = 0x00FFFFFF;
+  everyOption.gap = 30;
+  everyOption.length = 300;
+  everyOption.autoHide = true;
+  const LookRows look = MeasureLookTurns(*form, off, everyOption);
+
   std::vector<TickFigures> rows;
-  rows.push_back(MeasureTicks("Timer1Timer, still", *form));
+  rows.push_back(look.still);
   HWND mainWindow = form->WindowHandle();
   rows.push_back(MeasureCall("GetCursorPos", [] {
     POINT point;
@@ -180,30 +283,12 @@ void TrackingTickSection() {
   }));
   // The once-a-second look at the desktop, on an unchanged one: its monitors listed and compared.
   rows.push_back(MeasureCall("display check", [&form] { form->FollowDisplay(); }));
+  rows.push_back(look.moving);
   PlatformCalls saved = Platform();
-  Platform().GetCursorPos = MovingCursorPos;
-  rows.push_back(MeasureTicks("Timer1Timer, moving", *form));
-  const TickFigures moving = rows.back();
   double workerAllocations = AllocationsPerWorkerTick(*form);
   Platform() = saved;
-  // The same ticks with every look option on, in the same run: half opacity,
-  // an outline, a gap (four windows), a length, and auto-hide asking the
-  // pointer's state at every tick.
-  LumekSettings everyOption = form->Settings();
-  everyOption.opacity = 50;
-  everyOption.outline = 1;
-  everyOption.outlineColor = 0x00FFFFFF;
-  everyOption.gap = 30;
-  everyOption.length = 300;
-  everyOption.autoHide = true;
-  form->ChangeSettings(everyOption);
-  PumpPending();
-  rows.push_back(MeasureTicks("Timer1Timer, still, every option on", *form));
-  const TickFigures stillAll = rows.back();
-  Platform().GetCursorPos = MovingCursorPos;
-  rows.push_back(MeasureTicks("Timer1Timer, moving, every option on", *form));
-  const TickFigures movingAll = rows.back();
-  Platform() = saved;
+  rows.push_back(look.stillAll);
+  rows.push_back(look.movingAll);
   rows.push_back(MeasureCall("GetCursorInfo", [] {
     CURSORINFO info{};
     info.cbSize = sizeof info;
@@ -212,6 +297,7 @@ void TrackingTickSection() {
   const GapChoices gap = MeasureGapChoices();
   rows.push_back(gap.twoWindows);
   rows.push_back(gap.region);
+  rows.push_back(gap.colourKey);
 
   std::printf("%d calls of TMainForm1::Timer1Timer each; cost in us\n", kTicks);
   std::printf("%-38s %9s %9s %9s %12s\n", "call", "p50", "p99", "max", "allocs/tick");
@@ -222,19 +308,21 @@ void TrackingTickSection() {
   std::printf("GetCursorPos and SetWindowPos top: the platform calls alone, as a still tick makes them\n");
   std::printf("display check: the main form's once-a-second look at the monitors' rectangles, unchanged\n");
   std::printf("gap: lines cut 30 px around a moving pointer, the piece beyond in a window of its own (four\n"
-              "windows, one batch) or each line one window cut by a region made anew at every move\n");
+              "windows, one batch), each line one window cut by a region made anew at every move, or each\n"
+              "line one window whose gap is painted in a colour keyed out; each with the paint it leaves\n");
+  std::printf("ticks off and on, still and moving: in turns of %d counted ticks each\n", 40);
   std::printf("whole tick through Timer1's worker (pointer moving): %.2f allocations per tick\n", workerAllocations);
   std::printf("goal: p99 < 100 us, 0 allocations per tick\n");
   // Medians: a busy phase of the shared machine moves the tails of either row alone.
-  for (const auto& [name, on, off] : {std::tuple<const char*, TickFigures, TickFigures>{"still", stillAll, rows[0]},
-                                      {"moving", movingAll, moving}}) {
+  for (const auto& [name, on, off] : {std::tuple<const char*, TickFigures, TickFigures>{"still", look.stillAll, look.still},
+                                      {"moving", look.movingAll, look.moving}}) {
     const double ratio = on.p50Us / off.p50Us;
     std::printf("%s, every option on / off (p50): %.2fx (goal: at most 1.3x) %s\n", name, ratio,
                 ratio <= 1.3 ? "MET" : "NOT MET");
   }
-  std::printf("every option on: a moving tick resizes four windows instead of moving two, in one\n"
-              "DeferWindowPos batch, which Wine carries out window by window; auto-hide adds GetCursorInfo\n");
-  const double slowestMs = moving.maxUs / 1000.0;
+  std::printf("every option on: a moving tick places four windows instead of two, in one DeferWindowPos\n"
+              "batch, which Wine carries out window by window, and near a screen's edge a piece changes length\n");
+  const double slowestMs = look.moving.maxUs / 1000.0;
   std::printf("slowest moving tick: %.1f ms (goal: at most 50 ms) %s\n", slowestMs,
               slowestMs <= 50.0 ? "MET" : "NOT MET");
   form.reset();
