@@ -210,11 +210,7 @@ void LineTracking::LookForCovers(bool pointerMoved) {
 
 void LineTracking::RaiseLines() {
   for (TLineForm* line : {XForm1, YForm1}) {
-    for (TForm* window : {static_cast<TForm*>(line), static_cast<TForm*>(line->Beyond())}) {
-      if (!window) continue;
-      Platform().SetWindowPos(window->WindowHandle(), HWND_TOPMOST, 0, 0, 0, 0,
-                              SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
-    }
+    Platform().SetWindowPos(line->WindowHandle(), HWND_TOPMOST, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
   }
 }
 

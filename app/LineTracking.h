@@ -25,7 +25,7 @@ class LineTracking {
   void Tick();
   // Sizes and places both lines for the pointer on the current monitor layout.
   void PlaceLines(ScreenPoint pointer);
-  // Gives both lines the look the settings ask for (opacity, outline, a gap's second window).
+  // Gives both lines the look the settings ask for (opacity, outline, a gap keyed out).
   void ShowLook();
   // The pointer moved: tracking leaves its rest and ticks at once.
   void Wake();

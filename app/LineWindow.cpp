@@ -13,6 +13,14 @@ TLineForm* YForm1 = nullptr;
 
 BYTE AlphaForOpacity(int percent) { return static_cast<BYTE>((percent * 255 + 50) / 100); }
 
+COLORREF GapKeyFor(COLORREF core, COLORREF outline) {
+  // Near-blacks no one picks on purpose; the two colours can take two of them at most.
+  for (COLORREF key : {RGB(1, 0, 1), RGB(2, 0, 2)}) {
+    if (key != core && key != outline) return key;
+  }
+  return RGB(3, 0, 3);
+}
+
 TLineForm::TLineForm(TComponent* owner, const wchar_t* resourceName, const wchar_t* className,
                      LineDirection direction)
     : TForm(owner), resourceName_(resourceName), className_(className), direction_(direction) {
@@ -35,61 +43,79 @@ void TLineForm::SetLook(const LineLook& look) {
   }
   if (HandleAllocated()) {
     // Opacity is the platform's to apply: nothing is painted again for it.
-    if (look.opacityPercent != before.opacityPercent) {
-      ::SetLayeredWindowAttributes(WindowHandle(), 0, AlphaForOpacity(look.opacityPercent), LWA_ALPHA);
-    }
+    if (look.opacityPercent != before.opacityPercent) ApplyLayering();
     if (look.outline != before.outline || (look.outline > 0 && look.outlineColor != before.outlineColor)) {
       ::InvalidateRect(WindowHandle(), nullptr, TRUE);
     }
   }
-  if (look.split && !beyond_) {
-    beyond_ = new TLineForm(this, resourceName_, className_, direction_);
-    // Shown before its first placing, it takes no room until then.
-    beyond_->MoveResize(0, 0, 0, 0);
-    beyond_->SetAside(aside_);
-  }
-  if (beyond_) {
-    LineLook piece = look;
-    piece.split = false;
-    beyond_->SetLook(piece);
-  }
   AppearanceChanged();
 }
 
+TForm::Layering TLineForm::LayeredLook() const { return Layering{AlphaForOpacity(look_.opacityPercent), gapKey_}; }
+
+void TLineForm::FollowGapKey() {
+  const COLORREF key = look_.split ? GapKeyFor(ColorToRGB(Color()), ColorToRGB(look_.outlineColor)) : CLR_INVALID;
+  if (key == gapKey_) return;
+  gapKey_ = key;
+  gapBrush_.reset(key == CLR_INVALID ? nullptr : ::CreateSolidBrush(key));
+  if (key == CLR_INVALID) gap_ = RECT{};
+  if (HandleAllocated()) {
+    ApplyLayering();
+    ::InvalidateRect(WindowHandle(), nullptr, TRUE);
+  }
+}
+
 void TLineForm::Place(TFormMoves& moves, const ScreenRect& piece, const ScreenRect& beyond) {
-  moves.MoveResize(*this, piece.left, piece.top, piece.Width(), piece.Height());
-  if (beyond_) moves.MoveResize(*beyond_, beyond.left, beyond.top, beyond.Width(), beyond.Height());
+  ScreenRect window = piece;
+  RECT gap{};
+  if (look_.split && !beyond.Empty()) {
+    if (piece.Empty()) {
+      window = beyond;
+    } else {
+      window = ScreenRect{piece.left, piece.top, beyond.right, beyond.bottom};
+      gap = direction_ == LineDirection::Vertical
+                ? RECT{0, piece.bottom - piece.top, window.Width(), beyond.top - piece.top}
+                : RECT{piece.right - piece.left, 0, beyond.left - piece.left, window.Height()};
+    }
+  }
+  // A gap that keeps its place within the window moves with it: nothing is painted.
+  if (!::EqualRect(&gap, &gap_)) {
+    if (HandleAllocated()) {
+      ::InvalidateRect(WindowHandle(), &gap_, TRUE);
+      ::InvalidateRect(WindowHandle(), &gap, TRUE);
+    }
+    gap_ = gap;
+  }
+  moves.MoveResize(*this, window.left, window.top, window.Width(), window.Height());
 }
 
 void TLineForm::SetAside(bool aside) {
   if (aside == aside_) return;
   aside_ = aside;
   if (HandleAllocated() && Visible()) Platform().ShowWindow(WindowHandle(), aside ? SW_HIDE : SW_SHOWNA);
-  if (beyond_) beyond_->SetAside(aside);
 }
 
 void TLineForm::AppearanceChanged() {
   // Shown while aside, it steps out of the way again before anything is drawn.
   if (aside_ && HandleAllocated() && ::IsWindowVisible(WindowHandle())) Platform().ShowWindow(WindowHandle(), SW_HIDE);
-  if (!beyond_) return;
-  beyond_->SetColor(Color());
-  const bool shown = Visible() && look_.split;
-  if (shown && !beyond_->Visible()) {
-    beyond_->ShowAndRaise();
-  } else {
-    beyond_->SetVisible(shown);
-  }
+  FollowGapKey();
 }
 
 void TLineForm::WndProc(HWND window, TMessage& message) {
-  if (look_.outline > 0) {
-    if (message.Msg == WM_ERASEBKGND && !::IsIconic(window)) {
-      RECT client;
-      ::GetClientRect(window, &client);
-      PaintOutlined(reinterpret_cast<HDC>(message.WParam), client);
-      message.Result = 1;
-      return;
+  if (message.Msg == WM_ERASEBKGND && (look_.outline > 0 || gapBrush_) && !::IsIconic(window)) {
+    const HDC dc = reinterpret_cast<HDC>(message.WParam);
+    RECT client;
+    ::GetClientRect(window, &client);
+    if (look_.outline > 0) {
+      PaintOutlined(dc, client);
+    } else {
+      ::FillRect(dc, &client, FillBrush());
     }
+    if (gapBrush_ && !::IsRectEmpty(&gap_)) ::FillRect(dc, &gap_, static_cast<HBRUSH>(gapBrush_.get()));
+    message.Result = 1;
+    return;
+  }
+  if (look_.outline > 0) {
     // A window that only grows along the line paints only what it gained, which
     // looks like the rest; one that changes across the line is painted anew.
     if (message.Msg == WM_WINDOWPOSCHANGED) {

@@ -8,7 +8,8 @@ namespace lumek {
 
 // How a line looks beyond its colour: opacity and an outline of a second
 // colour along both long sides of the core. A line that a gap at the pointer
-// cuts in two draws the piece beyond the gap in a second window of its own.
+// cuts in two stays one window, whose gap is painted in a colour the
+// platform keys out: moving the line then moves one window, not two.
 struct LineLook {
   int opacityPercent = 100;
   int outline = 0;
@@ -24,6 +25,10 @@ struct LineLook {
 // The layered window's alpha for an opacity in percent (10 to 100).
 BYTE AlphaForOpacity(int percent);
 
+// The colour a split line paints its gap in, for the platform to key out:
+// one the line's core and outline never use.
+COLORREF GapKeyFor(COLORREF core, COLORREF outline);
+
 enum class LineDirection { Vertical, Horizontal };
 
 class TLineForm : public TForm {
@@ -35,12 +40,13 @@ class TLineForm : public TForm {
   const LineLook& Look() const { return look_; }
   // Repaints and re-layers only what changed.
   void SetLook(const LineLook& look);
-  // Places the line's windows in the batch: the whole line, or with a split
-  // look the piece before the gap and the piece beyond it (an empty piece
-  // takes no room).
+  // Places the line's window in the batch: the whole line, or with a split
+  // look over the piece before the gap and the piece beyond it, the gap
+  // between them keyed out (an empty piece takes no room). Only where the
+  // gap left and where it went is painted again.
   void Place(TFormMoves& moves, const ScreenRect& piece, const ScreenRect& beyond);
-  // The window of the piece beyond the gap; null until a look first splits the line.
-  TLineForm* Beyond() const { return beyond_; }
+  // The gap within the window, in its own coordinates; empty when there is none.
+  const RECT& Gap() const { return gap_; }
   // Steps out of the way and back without touching Visible, which stays the
   // user's: a line set aside shows nothing until it is no longer aside.
   void SetAside(bool aside);
@@ -51,20 +57,23 @@ class TLineForm : public TForm {
   // Never activated and never in the way of the pointer: every pixel hands
   // clicks, the wheel and hovering to the window below.
   WindowStyles CreationStyles() const override;
-  BYTE LayeredAlpha() const override { return AlphaForOpacity(look_.opacityPercent); }
+  Layering LayeredLook() const override;
   void AppearanceChanged() override;
   void WndProc(HWND window, TMessage& message) override;
 
  private:
   void PaintOutlined(HDC dc, const RECT& client);
+  // A new key when the core's or the outline's colour took the old one.
+  void FollowGapKey();
 
   const wchar_t* resourceName_;
   const wchar_t* className_;
   LineDirection direction_;
   LineLook look_;
   UniqueGdiObject outlineBrush_;
-  // Owned as a component of this line.
-  TLineForm* beyond_ = nullptr;
+  COLORREF gapKey_ = CLR_INVALID;
+  UniqueGdiObject gapBrush_;
+  RECT gap_{};
   bool aside_ = false;
 };
 

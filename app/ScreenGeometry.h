@@ -21,10 +21,10 @@ struct LineCuts {
   int length = 0;
 };
 
-// The line windows' rectangles for a pointer: the vertical line one pixel
-// right of it and the horizontal one one pixel below it, each as long as the
+// The lines' rectangles for a pointer: the vertical line one pixel right of
+// it and the horizontal one one pixel below it, each as long as the
 // pointer's monitor (or the whole virtual screen) in its direction and cut by
-// the LineCuts. Without a gap a line is one window (`vertical`,
+// the LineCuts. Without a gap a line is one piece (`vertical`,
 // `horizontal`) and the pieces beyond are empty; a gap splits each line in
 // the piece before the pointer (above, left of it) and the piece beyond it
 // (below, right of it). An empty piece is ScreenRect{}.

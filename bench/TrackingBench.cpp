@@ -155,27 +155,25 @@ double AllocationsPerWorkerTick(TMainForm1& form) {
 // along both axes: (a) the piece beyond the gap in a window of its own, all
 // four in one batch; (b) one window a line, whose region cuts the gap and so
 // is made anew at every move, since the gap moves within the line; (c) one
-// window a line whose gap is painted in a colour the platform keys out, the
-// old and the new place of the gap painted again at every move. Each call is
-// timed with the messages it leaves (the paint), in short turns of each
-// choice, so that a busy phase of the shared machine weighs on all three.
+// window a line whose gap is painted in a colour the platform keys out, as
+// Lumek draws it. Each call is timed with the messages it leaves (the
+// paint), in short turns of each choice, so that a busy phase of the shared
+// machine weighs on all three.
 struct GapChoices {
   TickFigures twoWindows, region, colourKey;
 };
 
 GapChoices MeasureGapChoices() {
   std::unique_ptr<TLineForm> x(NewXForm1(nullptr)), y(NewYForm1(nullptr));
+  std::unique_ptr<TLineForm> xBeyond(NewXForm1(nullptr)), yBeyond(NewYForm1(nullptr));
   std::unique_ptr<TLineForm> cutX(NewXForm1(nullptr)), cutY(NewYForm1(nullptr));
   std::unique_ptr<TLineForm> keyedX(NewXForm1(nullptr)), keyedY(NewYForm1(nullptr));
-  const LineLook split{100, 0, 0, true};
-  x->SetLook(split);
-  y->SetLook(split);
-  for (TLineForm* line : {x.get(), y.get(), cutX.get(), cutY.get(), keyedX.get(), keyedY.get()}) line->ShowAndRaise();
-  const COLORREF key = RGB(1, 2, 3);
-  for (TLineForm* line : {keyedX.get(), keyedY.get()}) {
-    ::SetLayeredWindowAttributes(line->WindowHandle(), key, 255, LWA_ALPHA | LWA_COLORKEY);
+  keyedX->SetLook(LineLook{100, 0, 0, true});
+  keyedY->SetLook(LineLook{100, 0, 0, true});
+  for (TLineForm* line : {x.get(), y.get(), xBeyond.get(), yBeyond.get(), cutX.get(), cutY.get(), keyedX.get(),
+                          keyedY.get()}) {
+    line->ShowAndRaise();
   }
-  UniqueGdiObject keyBrush(::CreateSolidBrush(key)), lineBrush(::CreateSolidBrush(ColorToRGB(x->Color())));
   const MonitorLayout& layout = Screen->Monitors();
   const LineCuts cuts{0, 30, 0};
   auto twoWindows = [&] {
@@ -183,8 +181,10 @@ GapChoices MeasureGapChoices() {
     MovingCursorPos(&p);
     CrosshairLines lines = LinesAt(layout, {p.x, p.y}, 1, 1, false, cuts);
     TFormMoves moves;
-    x->Place(moves, lines.vertical, lines.verticalBeyond);
-    y->Place(moves, lines.horizontal, lines.horizontalBeyond);
+    x->Place(moves, lines.vertical, {});
+    xBeyond->Place(moves, lines.verticalBeyond, {});
+    y->Place(moves, lines.horizontal, {});
+    yBeyond->Place(moves, lines.horizontalBeyond, {});
   };
   auto cutByRegion = [](TLineForm& line, const ScreenRect& whole, const ScreenRect& before, const ScreenRect& beyond) {
     HRGN region = ::CreateRectRgn(before.left - whole.left, before.top - whole.top, before.right - whole.left,
@@ -208,29 +208,13 @@ GapChoices MeasureGapChoices() {
     cutByRegion(*cutX, whole.vertical, lines.vertical, lines.verticalBeyond);
     cutByRegion(*cutY, whole.horizontal, lines.horizontal, lines.horizontalBeyond);
   };
-  // Where each keyed window's gap was painted, in its own coordinates.
-  RECT keyedGap[2] = {};
   auto colourKey = [&] {
     POINT p;
     MovingCursorPos(&p);
-    CrosshairLines whole = LinesAt(layout, {p.x, p.y}, 1, 1, false);
-    {
-      TFormMoves moves;
-      keyedX->Place(moves, whole.vertical, {});
-      keyedY->Place(moves, whole.horizontal, {});
-    }
-    const RECT gaps[2] = {
-        {0, p.y - cuts.gap - whole.vertical.top, keyedX->Width(), p.y + cuts.gap + 1 - whole.vertical.top},
-        {p.x - cuts.gap - whole.horizontal.left, 0, p.x + cuts.gap + 1 - whole.horizontal.left, keyedY->Height()}};
-    TLineForm* keyed[2] = {keyedX.get(), keyedY.get()};
-    for (int i = 0; i < 2; ++i) {
-      if (::EqualRect(&gaps[i], &keyedGap[i])) continue;
-      HDC dc = ::GetDC(keyed[i]->WindowHandle());
-      ::FillRect(dc, &keyedGap[i], static_cast<HBRUSH>(lineBrush.get()));
-      ::FillRect(dc, &gaps[i], static_cast<HBRUSH>(keyBrush.get()));
-      ::ReleaseDC(keyed[i]->WindowHandle(), dc);
-      keyedGap[i] = gaps[i];
-    }
+    CrosshairLines lines = LinesAt(layout, {p.x, p.y}, 1, 1, false, cuts);
+    TFormMoves moves;
+    keyedX->Place(moves, lines.vertical, lines.verticalBeyond);
+    keyedY->Place(moves, lines.horizontal, lines.horizontalBeyond);
   };
   std::vector<double> costs[3];
   const std::function<void()> choices[3] = {twoWindows, region, colourKey};
@@ -260,7 +244,7 @@ void TrackingTickSection() {
   PumpPending();
 
   // The same ticks with every look option on: half opacity, an outline, a gap
-  // (four windows), a length, and auto-hide asking the pointer's state.
+  // keyed out, a length, and auto-hide asking the pointer's state.
   const LumekSettings off = form->Settings();
   LumekSettings everyOption = off;
   everyOption.opacity = 50;
@@ -309,7 +293,7 @@ void TrackingTickSection() {
   std::printf("display check: the main form's once-a-second look at the monitors' rectangles, unchanged\n");
   std::printf("gap: lines cut 30 px around a moving pointer, the piece beyond in a window of its own (four\n"
               "windows, one batch), each line one window cut by a region made anew at every move, or each\n"
-              "line one window whose gap is painted in a colour keyed out; each with the paint it leaves\n");
+              "line one window whose gap is painted in a colour keyed out (Lumek's); each with its paint\n");
   std::printf("ticks off and on, still and moving: in turns of %d counted ticks each\n", 40);
   std::printf("whole tick through Timer1's worker (pointer moving): %.2f allocations per tick\n", workerAllocations);
   std::printf("goal: p99 < 100 us, 0 allocations per tick\n");
@@ -320,8 +304,8 @@ void TrackingTickSection() {
     std::printf("%s, every option on / off (p50): %.2fx (goal: at most 1.3x) %s\n", name, ratio,
                 ratio <= 1.3 ? "MET" : "NOT MET");
   }
-  std::printf("every option on: a moving tick places four windows instead of two, in one DeferWindowPos\n"
-              "batch, which Wine carries out window by window, and near a screen's edge a piece changes length\n");
+  std::printf("every option on: near a screen's edge a line cut to its length changes size as it moves,\n"
+              "which costs Wine's window placing (EndDeferWindowPos) more than a move, and its gap is painted\n");
   const double slowestMs = look.moving.maxUs / 1000.0;
   std::printf("slowest moving tick: %.1f ms (goal: at most 50 ms) %s\n", slowestMs,
               slowestMs <= 50.0 ? "MET" : "NOT MET");

@@ -232,13 +232,21 @@ void TForm::CreateHandle() {
                               width_, height_, owner);
   neverActivated_ = (styles.exStyle & WS_EX_NOACTIVATE) != 0;
   // A layered window shows nothing until its opacity is set.
-  if (styles.exStyle & WS_EX_LAYERED) ::SetLayeredWindowAttributes(window_, 0, LayeredAlpha(), LWA_ALPHA);
+  if (styles.exStyle & WS_EX_LAYERED) ApplyLayering();
   if (formStyle_ == TFormStyle::fsStayOnTop) {
     Platform().SetWindowPos(window_, HWND_TOPMOST, 0, 0, 0, 0, SWP_NOSIZE | SWP_NOMOVE | SWP_NOACTIVATE);
   }
   HICON icon = Icon ? Icon : reinterpret_cast<HICON>(::GetClassLongPtrW(Application->Handle(), GCLP_HICON));
   ::SendMessageW(window_, WM_SETICON, ICON_BIG, reinterpret_cast<LPARAM>(icon));
   UpdateBoundsFromWindow();
+}
+
+void TForm::ApplyLayering() {
+  if (!window_) return;
+  const Layering layering = LayeredLook();
+  const bool keyed = layering.key != CLR_INVALID;
+  ::SetLayeredWindowAttributes(window_, keyed ? layering.key : 0, layering.alpha,
+                               LWA_ALPHA | (keyed ? LWA_COLORKEY : 0));
 }
 
 WindowStyles TForm::CreationStyles() const { return FormWindowStyles(borderStyle_, formStyle_, borderIcons_, true); }

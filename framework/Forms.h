@@ -113,8 +113,15 @@ class TForm : public TComponent {
   // is also shown and raised without activation, and one that adds
   // WS_EX_LAYERED is drawn at full opacity.
   virtual WindowStyles CreationStyles() const;
-  // The opacity a form created layered starts with.
-  virtual BYTE LayeredAlpha() const { return 255; }
+  // How a form created layered is composed: its opacity, and the colour whose
+  // pixels show what lies under it (CLR_INVALID: none).
+  struct Layering {
+    BYTE alpha = 255;
+    COLORREF key = CLR_INVALID;
+  };
+  virtual Layering LayeredLook() const { return {}; }
+  // Hands LayeredLook to the platform again, after it changed.
+  void ApplyLayering();
   // After `Visible` or `Color` changed: a form drawn in more than one window
   // brings the others along.
   virtual void AppearanceChanged() {}

@@ -321,53 +321,101 @@ TEST(LineWindow, OutlineOnBothSidesOfTheCoreOpacityWithoutRepaintAndNoRepaintFor
   EXPECT_EQ(alpha, 26);
 }
 
-TEST(LineWindow, ASplitLineDrawsThePieceBeyondTheGapInASecondWindowThatFollowsIt) {
-  CallRecorder recorder;
-  std::unique_ptr<TLineForm> line(NewXForm1(nullptr));
-  line->MoveResize(100, 0, 1, 600);
-  line->ShowAndRaise();
-  EXPECT_EQ(line->Beyond(), nullptr);
-  line->SetLook(LineLook{60, 1, 0x00FFFFFF, true});
-  TLineForm* beyond = line->Beyond();
-  ASSERT_NE(beyond, nullptr);
-  // Shown at once, but of no size until placed.
-  EXPECT_TRUE(beyond->Visible());
-  EXPECT_EQ(beyond->Width() * beyond->Height(), 0);
-  EXPECT_EQ(beyond->Look(), (LineLook{60, 1, 0x00FFFFFF, false}));
-  EXPECT_NE(::GetWindowLongW(beyond->WindowHandle(), GWL_EXSTYLE) & WS_EX_TOPMOST, 0);
+// The colours of the pixels down a shown vertical line's first column, at the rows given.
+std::vector<COLORREF> PixelsDown(TLineForm& line, std::initializer_list<int> rows) {
+  HWND window = line.WindowHandle();
+  ::UpdateWindow(window);
+  HDC dc = ::GetDC(window);
+  std::vector<COLORREF> pixels;
+  for (int row : rows) pixels.push_back(::GetPixel(dc, 0, row));
+  ::ReleaseDC(window, dc);
+  return pixels;
+}
 
-  recorder.Windows();
-  recorder.Name(line->WindowHandle(), "X");
-  recorder.Name(beyond->WindowHandle(), "X'");
-  {
-    TFormMoves moves;
-    line->Place(moves, ScreenRect{101, 0, 104, 270}, ScreenRect{101, 331, 104, 600});
-  }
-  const std::vector<std::string> placed = {"BeginDeferWindowPos(2)", "DeferWindowPos(X, HWND_TOP, 101, 0, 3, 270, 0x14)",
-                                           "DeferWindowPos(X', HWND_TOP, 101, 331, 3, 269, 0x14)", "EndDeferWindowPos()"};
-  EXPECT_EQ(recorder.Calls(), placed) << ShowSequences(recorder.Calls(), placed);
+COLORREF LayeredKey(TLineForm& line, DWORD& flags) {
+  COLORREF key = CLR_INVALID;
+  flags = 0;
+  ::GetLayeredWindowAttributes(line.WindowHandle(), &key, nullptr, &flags);
+  return key;
+}
 
+TEST(LineWindow, TheGapsKeyIsAColourNeitherTheCoreNorTheOutlineUses) {
+  const COLORREF first = RGB(1, 0, 1), second = RGB(2, 0, 2), third = RGB(3, 0, 3);
   struct Row {
     const char* name;
-    std::function<void()> change;
-    bool beyondShown;
-    TColor beyondColor;
+    COLORREF core, outline, key;
   } rows[] = {
-      {"colour follows", [&] { line->SetColor(0x0000FF00); }, true, 0x0000FF00},
-      {"hidden with the line", [&] { line->SetVisible(false); }, false, 0x0000FF00},
-      {"shown with the line", [&] { line->SetVisible(true); }, true, 0x0000FF00},
-      {"no gap: hidden, the line shown", [&] { line->SetLook(LineLook{60, 1, 0x00FFFFFF, false}); }, false,
-       0x0000FF00},
-      {"a gap again", [&] { line->SetLook(LineLook{60, 1, 0x00FFFFFF, true}); }, true, 0x0000FF00},
+      {"neither takes the first", RGB(255, 0, 0), RGB(255, 255, 255), first},
+      {"the core took the first", first, RGB(255, 255, 255), second},
+      {"the outline took the first", RGB(255, 0, 0), first, second},
+      {"both took the first two", first, second, third},
+      {"both took them the other way round", second, first, third},
   };
   for (const Row& row : rows) {
     SCOPED_TRACE(row.name);
-    row.change();
-    EXPECT_EQ(line->Beyond(), beyond);
-    EXPECT_EQ(beyond->Visible(), row.beyondShown);
-    EXPECT_EQ(::IsWindowVisible(beyond->WindowHandle()) != FALSE, row.beyondShown);
-    EXPECT_EQ(beyond->Color(), row.beyondColor);
+    EXPECT_EQ(GapKeyFor(row.core, row.outline), row.key);
   }
+}
+
+TEST(LineWindow, ASplitLineKeysOutItsGapAndPaintsOnlyWhereTheGapLeftAndWent) {
+  const COLORREF red = RGB(255, 0, 0);
+  std::unique_ptr<TLineForm> line(NewXForm1(nullptr));
+  line->MoveResize(100, 0, 1, 600);
+  line->ShowAndRaise();
+  line->SetLook(LineLook{60, 0, 0x00FFFFFF, true});
+  DWORD flags = 0;
+  const COLORREF key = LayeredKey(*line, flags);
+  EXPECT_EQ(flags, static_cast<DWORD>(LWA_ALPHA | LWA_COLORKEY));
+  EXPECT_EQ(key, GapKeyFor(red, RGB(255, 255, 255)));
+  {
+    TFormMoves moves;
+    line->Place(moves, ScreenRect{101, 0, 102, 270}, ScreenRect{101, 331, 102, 600});
+  }
+  // One window over both pieces, the gap between them in the key.
+  EXPECT_EQ(line->Top() + line->Height(), 600);
+  EXPECT_EQ(line->Top(), 0);
+  const std::vector<COLORREF> split = PixelsDown(*line, {269, 270, 330, 331});
+  // Wine: a window's DC reads back its own surface here; CLR_INVALID would mean it cannot.
+  if (split[0] == CLR_INVALID) GTEST_SKIP() << "pixels of a window cannot be read back";
+  EXPECT_EQ(split, (std::vector<COLORREF>{red, key, key, red}));
+
+  struct Row {
+    const char* name;
+    ScreenRect piece, beyond;
+    RECT repainted;  // empty: nothing
+    std::vector<COLORREF> pixels;  // at rows 269, 270, 290, 350 after the paint
+  } rows[] = {
+      {"the line moves, its gap with it: nothing is painted", {102, 10, 103, 280}, {102, 341, 103, 610}, {},
+       {red, key, key, red}},
+      {"the gap moves within the line: only where it left and where it went", {102, 0, 103, 290},
+       {102, 351, 103, 600}, {0, 270, 1, 351}, {red, red, key, key}},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    {
+      TFormMoves moves;
+      line->Place(moves, row.piece, row.beyond);
+    }
+    RECT repainted{};
+    ::GetUpdateRect(line->WindowHandle(), &repainted, FALSE);
+    EXPECT_TRUE(::EqualRect(&repainted, &row.repainted))
+        << repainted.left << "," << repainted.top << "," << repainted.right << "," << repainted.bottom;
+    EXPECT_EQ(PixelsDown(*line, {269, 270, 290, 350}), row.pixels);
+  }
+
+  // A core that takes the key's colour makes the line choose another.
+  line->SetColor(static_cast<TColor>(key));
+  EXPECT_NE(LayeredKey(*line, flags), key);
+  // No gap any more: nothing is keyed out, and the whole line is painted in its colour.
+  line->SetColor(static_cast<TColor>(red));
+  line->SetLook(LineLook{60, 0, 0x00FFFFFF, false});
+  {
+    TFormMoves moves;
+    line->Place(moves, ScreenRect{102, 0, 103, 600}, ScreenRect{});
+  }
+  LayeredKey(*line, flags);
+  EXPECT_EQ(flags, static_cast<DWORD>(LWA_ALPHA));
+  EXPECT_EQ(PixelsDown(*line, {269, 270, 290, 350}), (std::vector<COLORREF>(4, red)));
 }
 
 TEST(LineWindow, FillsWithItsColourAndASystemColourWithItsCurrentValue) {

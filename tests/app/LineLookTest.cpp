@@ -85,30 +85,28 @@ TEST(LineLookTick, EveryWindowOfTheCrosshairMovesInOneBatchCutAroundThePointer) 
   app.WriteIni("[SET]\r\nXYBOLD=2\r\nOUTLINE=1\r\nGAP=30\r\nLENGTH=100\r\n");
   TMainForm1& form = app.Construct();
   app.Recorder().Windows();
-  ASSERT_NE(XForm1->Beyond(), nullptr);
-  app.Recorder().Name(XForm1->Beyond()->WindowHandle(), "XForm1'");
-  app.Recorder().Name(YForm1->Beyond()->WindowHandle(), "YForm1'");
   app.SetPointer(500, 300);
   app.Recorder().Clear();
   form.Timer1Timer(form.Timer1);
-  // Four wide (2 + 2 x 1 outline), from one past the pointer; 30 px free and 100 px long each way.
+  // Four wide (2 + 2 x 1 outline), from one past the pointer, 100 px long each way; the 30 px
+  // each way are keyed out within each line's one window.
   const std::vector<std::string> expected = {
-      "BeginDeferWindowPos(4)",
-      "DeferWindowPos(XForm1, HWND_TOP, 501, 200, 4, 70, 0x14)",
-      "DeferWindowPos(XForm1', HWND_TOP, 501, 331, 4, 70, 0x14)",
-      "DeferWindowPos(YForm1, HWND_TOP, 400, 301, 70, 4, 0x14)",
-      "DeferWindowPos(YForm1', HWND_TOP, 531, 301, 70, 4, 0x14)",
+      "BeginDeferWindowPos(2)",
+      "DeferWindowPos(XForm1, HWND_TOP, 501, 200, 4, 201, 0x14)",
+      "DeferWindowPos(YForm1, HWND_TOP, 400, 301, 201, 4, 0x14)",
       "EndDeferWindowPos()",
       "SetWindowPos(MainForm1, HWND_TOPMOST, 0, 0, 0, 0, 0x13)",
   };
   EXPECT_EQ(app.Recorder().Calls(), expected) << ShowSequences(app.Recorder().Calls(), expected);
+  const RECT gap{0, 70, 4, 131};
+  EXPECT_TRUE(::EqualRect(&XForm1->Gap(), &gap));
 
-  // The gap taken away at once: the second windows step aside, the lines are whole again.
+  // The gap taken away at once: the lines are whole again, nothing keyed out.
   app.Recorder().Clear();
   LumekSettings next = form.Settings();
   next.gap = 0;
   form.ChangeSettings(next);
-  EXPECT_FALSE(XForm1->Beyond()->Visible());
+  EXPECT_TRUE(::IsRectEmpty(&XForm1->Gap()));
   EXPECT_EQ(XForm1->Top(), 200);
   EXPECT_EQ(XForm1->Height(), 201);
   EXPECT_EQ(YForm1->Width(), 201);

@@ -35,6 +35,10 @@ done
 n=$(column_colours "$shot" $((X + 2)) $((Y - 30)) $((Y + 30)) | grep -c $RED || true)
 m=$(row_colours "$shot" $((Y + 2)) $((X - 30)) $((X + 30)) | grep -c $RED || true)
 [ "$n" -le 1 ] && [ "$m" -le 1 ] && e2e_pass "gap: no core within 30 px (crossing pixels: $n, $m)" || e2e_fail "gap: $n and $m red pixels within 30 px"
+# The gap shows what lies under the line, as its end does: the desktop, not a colour of its own.
+under=$(e2e_pixel "$shot" $((X + 2)) $((Y + 300)))
+in_gap="$(e2e_pixel "$shot" $((X + 2)) $((Y - 20))) $(e2e_pixel "$shot" $((X + 2)) $((Y + 20))) $(e2e_pixel "$shot" $((X - 20)) $((Y + 2))) $(e2e_pixel "$shot" $((X + 20)) $((Y + 2)))"
+[ "$in_gap" = "$under $under $under $under" ] && e2e_pass "gap: the desktop shows through ($under)" || e2e_fail "gap: $in_gap where the desktop is $under"
 beyond="$(e2e_pixel "$shot" $((X + 2)) $((Y - 31))) $(e2e_pixel "$shot" $((X + 2)) $((Y + 31))) $(e2e_pixel "$shot" $((X - 31)) $((Y + 2))) $(e2e_pixel "$shot" $((X + 31)) $((Y + 2)))"
 [ "$beyond" = "$RED $RED $RED $RED" ] && e2e_pass "gap: line just beyond 30 px on all four sides" || e2e_fail "gap: just beyond: $beyond"
 
