@@ -23,7 +23,7 @@ COLORREF GapKeyFor(COLORREF core, COLORREF outline) {
 
 TLineForm::TLineForm(TComponent* owner, const wchar_t* resourceName, const wchar_t* className,
                      LineDirection direction)
-    : TForm(owner), resourceName_(resourceName), className_(className), direction_(direction) {
+    : TForm(owner), className_(className), direction_(direction) {
   StoredContext context(this);
   ReadStoredForm(this, resourceName, context);
   AfterConstruction();

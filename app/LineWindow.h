@@ -66,7 +66,6 @@ class TLineForm : public TForm {
   // A new key when the core's or the outline's colour took the old one.
   void FollowGapKey();
 
-  const wchar_t* resourceName_;
   const wchar_t* className_;
   LineDirection direction_;
   LineLook look_;
