@@ -220,9 +220,16 @@ void LineTracking::PlaceLines(ScreenPoint pointer) {
                                        settings.allScreens, CutsOf(settings));
   // Every window of the crosshair in one batch, so that they show in the same
   // frame; a window that keeps its place and length makes no call.
-  TFormMoves moves;
-  XForm1->Place(moves, lines.vertical, lines.verticalBeyond);
-  YForm1->Place(moves, lines.horizontal, lines.horizontalBeyond);
+  bool toPaint[2] = {};
+  {
+    TFormMoves moves;
+    toPaint[0] = XForm1->Place(moves, lines.vertical, lines.verticalBeyond);
+    toPaint[1] = YForm1->Place(moves, lines.horizontal, lines.horizontalBeyond);
+  }
+  // What a move leaves to paint is painted in this tick, not whenever the
+  // queue next runs dry: a moved gap never lags a frame over the pointer.
+  if (toPaint[0]) ::UpdateWindow(XForm1->WindowHandle());
+  if (toPaint[1]) ::UpdateWindow(YForm1->WindowHandle());
 }
 
 void LineTracking::ShowLook() {

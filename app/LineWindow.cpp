@@ -65,7 +65,7 @@ void TLineForm::FollowGapKey() {
   }
 }
 
-void TLineForm::Place(TFormMoves& moves, const ScreenRect& piece, const ScreenRect& beyond) {
+bool TLineForm::Place(TFormMoves& moves, const ScreenRect& piece, const ScreenRect& beyond) {
   ScreenRect window = piece;
   RECT gap{};
   if (look_.split && !beyond.Empty()) {
@@ -79,14 +79,17 @@ void TLineForm::Place(TFormMoves& moves, const ScreenRect& piece, const ScreenRe
     }
   }
   // A gap that keeps its place within the window moves with it: nothing is painted.
-  if (!::EqualRect(&gap, &gap_)) {
+  const bool gapMoved = !::EqualRect(&gap, &gap_);
+  if (gapMoved) {
     if (HandleAllocated()) {
       ::InvalidateRect(WindowHandle(), &gap_, TRUE);
       ::InvalidateRect(WindowHandle(), &gap, TRUE);
     }
     gap_ = gap;
   }
+  const bool resized = window.Width() != Width() || window.Height() != Height();
   moves.MoveResize(*this, window.left, window.top, window.Width(), window.Height());
+  return HandleAllocated() && (gapMoved || resized);
 }
 
 void TLineForm::SetAside(bool aside) {

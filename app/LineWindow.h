@@ -44,7 +44,10 @@ class TLineForm : public TForm {
   // look over the piece before the gap and the piece beyond it, the gap
   // between them keyed out (an empty piece takes no room). Only where the
   // gap left and where it went is painted again.
-  void Place(TFormMoves& moves, const ScreenRect& piece, const ScreenRect& beyond);
+  // True when the move leaves part of the window to paint (the gap went
+  // elsewhere within it, or it changed size): the caller paints it once the
+  // batch has moved the window.
+  bool Place(TFormMoves& moves, const ScreenRect& piece, const ScreenRect& beyond);
   // The gap within the window, in its own coordinates; empty when there is none.
   const RECT& Gap() const { return gap_; }
   // Steps out of the way and back without touching Visible, which stays the

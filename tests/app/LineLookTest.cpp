@@ -1,6 +1,7 @@
 // The lines' look through the settings and the tracking tick: the look keys'
-// ranges and write-back, every window of the crosshair moved in one batch,
-// and auto-hide, which is never the user's hidden state.
+// ranges and write-back, every window of the crosshair moved in one batch and
+// painted before the tick ends, and auto-hide, which is never the user's
+// hidden state.
 #include <gtest/gtest.h>
 
 #include <atomic>
@@ -110,6 +111,37 @@ TEST(LineLookTick, EveryWindowOfTheCrosshairMovesInOneBatchCutAroundThePointer) 
   EXPECT_EQ(XForm1->Top(), 200);
   EXPECT_EQ(XForm1->Height(), 201);
   EXPECT_EQ(YForm1->Width(), 201);
+}
+
+// What a move leaves to paint (a gap gone elsewhere within its line, a line
+// cut short at an edge) is painted before the tick ends: nothing waits for the
+// queue to run dry while the line already shows at its new place.
+TEST(LineLookTick, AMoveLeavesNothingToPaintOnceItsTickEnds) {
+  struct Row {
+    const char* name;
+    const char* settings;
+    POINT from;
+    POINT to;
+  } rows[] = {
+      {"the gap down the vertical line", "[SET]\r\nGAP=30\r\n", {500, 300}, {500, 340}},
+      {"the gap along the horizontal line", "[SET]\r\nGAP=30\r\n", {500, 300}, {560, 300}},
+      {"a line cut short at the top edge", "[SET]\r\nGAP=30\r\nLENGTH=100\r\n", {500, 300}, {500, 60}},
+      {"an outlined line grown back from the left edge", "[SET]\r\nOUTLINE=2\r\nLENGTH=100\r\n", {40, 300}, {500, 300}},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    MainFormFixture app;
+    app.WriteIni(row.settings);
+    TMainForm1& form = app.Construct();
+    app.SetPointer(row.from.x, row.from.y);
+    form.Timer1Timer(form.Timer1);
+    ::UpdateWindow(XForm1->WindowHandle());
+    ::UpdateWindow(YForm1->WindowHandle());
+    app.SetPointer(row.to.x, row.to.y);
+    form.Timer1Timer(form.Timer1);
+    EXPECT_FALSE(::GetUpdateRect(XForm1->WindowHandle(), nullptr, FALSE)) << "vertical line";
+    EXPECT_FALSE(::GetUpdateRect(YForm1->WindowHandle(), nullptr, FALSE)) << "horizontal line";
+  }
 }
 
 TEST(LineLookTick, AutoHideSetsTheLinesAsideWhileThePointerIsHiddenAndNeverAsTheUsersChoice) {
