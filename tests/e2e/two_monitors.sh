@@ -53,11 +53,14 @@ e2e_pointer_seen_at 0 300 3 && e2e_pass "the outer right edge wraps to the prima
 
 # The look, cut at the seam: with a gap and a length, each line keeps to the
 # pointer's monitor as before, its outline with it.
+# The warp may have left the pointer on the desktop's last column, where the
+# vertical line, one pixel right of it, lies off every monitor: the new start
+# finds it where this part looks.
 wine "$E2E_CTL" close
 e2e_wait_exit
 printf '[SET]\r\nSOUND=0\r\nOUTLINE=1\r\nOUTLINECOLOR=16777215\r\nGAP=30\r\nLENGTH=100\r\n' > "$E2E_DIR/LUMEK.ini"
-e2e_start || e2e_finish
 xdotool mousemove 980 300
+e2e_start || e2e_finish
 # Left of the pointer: 880 to 949 (the length, less the gap); right of it: 1011 to the seam.
 cut_at_seam() {
   local shot
