@@ -7,6 +7,10 @@
 # Wine: its taskbar gives a button to every visible unowned window, a tool
 # window too, and keeps it after the window is hidden again.
 source "$(dirname "$0")/lib.sh" "$@"
+# Wine: its own desktop's size stays the display's size for every later
+# program of the prefix, however this test ends: the tests after it on this
+# desktop start a new Wine session, which reads the display anew.
+trap 'e2e_new_session; e2e_cleanup' EXIT
 
 # Wine gives a desktop named "shell" its taskbar.
 desktop="/desktop=shell,1024x768"
