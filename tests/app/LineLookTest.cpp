@@ -114,8 +114,8 @@ TEST(LineLookTick, EveryWindowOfTheCrosshairMovesInOneBatchCutAroundThePointer) 
 }
 
 // What a move leaves to paint (a gap gone elsewhere within its line, a line
-// cut short at an edge) is painted before the tick ends: nothing waits for the
-// queue to run dry while the line already shows at its new place.
+// cut short or grown back at an edge) is painted before the tick ends: nothing
+// waits for the queue to run dry while the line already shows at its new place.
 TEST(LineLookTick, AMoveLeavesNothingToPaintOnceItsTickEnds) {
   struct Row {
     const char* name;
