@@ -16,6 +16,7 @@
 
 #include "app/CoverRules.h"
 #include "app/CrosshairRules.h"
+#include "framework/Handles.h"
 #include "framework/Menus.h"
 #include "tests/app/MainFormFixture.h"
 #include "tests/support/Waves.h"
@@ -396,14 +397,16 @@ TEST(DisplayCheck, ADesktopChangedWithOrWithoutAMessageIsReadOnceAndFollowedAtRe
 }
 
 // A topmost, non-activating window of "another program", by default over the lines at (400, 300).
-HWND OpenForeignCover(MainFormFixture& app, RECT at = RECT{350, 250, 550, 450}) {
-  HWND cover = ::CreateWindowExW(WS_EX_TOPMOST | WS_EX_NOACTIVATE | WS_EX_TOOLWINDOW, L"STATIC", L"cover", WS_POPUP,
-                                 at.left, at.top, at.right - at.left, at.bottom - at.top, nullptr, nullptr, nullptr,
-                                 nullptr);
-  if (!cover) return nullptr;
-  ::ShowWindow(cover, SW_SHOWNOACTIVATE);
-  ::SetWindowPos(cover, HWND_TOPMOST, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
-  app.PretendForeign(cover);
+// Owned, so that a failed assertion leaves no window of this thread behind,
+// where a later test would find it as somewhere to hand activation to.
+UniqueWindow OpenForeignCover(MainFormFixture& app, RECT at = RECT{350, 250, 550, 450}) {
+  UniqueWindow cover(::CreateWindowExW(WS_EX_TOPMOST | WS_EX_NOACTIVATE | WS_EX_TOOLWINDOW, L"STATIC", L"cover",
+                                       WS_POPUP, at.left, at.top, at.right - at.left, at.bottom - at.top, nullptr,
+                                       nullptr, nullptr, nullptr));
+  if (!cover) return cover;
+  ::ShowWindow(cover.get(), SW_SHOWNOACTIVATE);
+  ::SetWindowPos(cover.get(), HWND_TOPMOST, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+  app.PretendForeign(cover.get());
   return cover;
 }
 
@@ -437,7 +440,8 @@ TEST(TrackingTick, AtRestNothingIsCalledAndACoveringTopmostWindowIsRaisedOverOnc
   EXPECT_EQ(windowCalls(), std::vector<std::string>{}) << ShowSequences(windowCalls(), {});
 
   // A topmost, non-activating window of another program comes over the lines.
-  HWND cover = OpenForeignCover(app);
+  const UniqueWindow ownedCover = OpenForeignCover(app);
+  HWND cover = ownedCover.get();
   ASSERT_NE(cover, nullptr);
   app.Recorder().Clear();
   for (uint32_t i = 0; i < 3 * ticksPerCheck; ++i) form.Timer1Timer(form.Timer1);
@@ -460,7 +464,6 @@ TEST(TrackingTick, AtRestNothingIsCalledAndACoveringTopmostWindowIsRaisedOverOnc
   calls.erase(std::remove(calls.begin(), calls.end(), kLinesRaised[0]), calls.end());
   calls.erase(std::remove(calls.begin(), calls.end(), kLinesRaised[1]), calls.end());
   EXPECT_EQ(calls, moved) << ShowSequences(calls, moved);
-  ::DestroyWindow(cover);
 }
 
 // One look down the z-order decides for both lines: a window covers only the
@@ -497,7 +500,8 @@ TEST(TrackingTick, AWindowBetweenTheLinesCoversOnlyTheShownLineBelowIt) {
     }
     TForm* upper = YForm1;
     TForm* lower = XForm1;
-    HWND cover = OpenForeignCover(app);
+    const UniqueWindow ownedCover = OpenForeignCover(app);
+    HWND cover = ownedCover.get();
     ASSERT_NE(cover, nullptr);
     if (row.place != Place::AboveBoth) {
       HWND after = (row.place == Place::Between ? upper : lower)->WindowHandle();
@@ -511,7 +515,6 @@ TEST(TrackingTick, AWindowBetweenTheLinesCoversOnlyTheShownLineBelowIt) {
     for (uint32_t i = 0; i < ticksPerCheck; ++i) form.Timer1Timer(form.Timer1);
     EXPECT_EQ(app.Recorder().CallsStartingWith("SetWindowPos(") == kLinesRaised, row.raised)
         << ShowSequences(app.Recorder().CallsStartingWith("SetWindowPos("), kLinesRaised);
-    ::DestroyWindow(cover);
   }
 }
 
@@ -606,14 +609,14 @@ TEST(TrackingTick, ARestingTickLooksAboveTheLinesEachTime) {
   TickUntilResting(form);
   ASSERT_TRUE(form.TrackingAtRest());
 
-  HWND cover = OpenForeignCover(app);
+  const UniqueWindow ownedCover = OpenForeignCover(app);
+  HWND cover = ownedCover.get();
   ASSERT_NE(cover, nullptr);
   // Resting ticks come every 100 ms: the first one after the cover opened raises the lines.
   app.Recorder().Clear();
   form.Timer1Timer(form.Timer1);
   EXPECT_EQ(app.Recorder().Calls(), kLinesRaised) << ShowSequences(app.Recorder().Calls(), kLinesRaised);
   EXPECT_TRUE(form.TrackingAtRest()) << "raising the lines is no move of the pointer";
-  ::DestroyWindow(cover);
 }
 
 // The real worker: at rest the tick's pointer reads come at the resting pace only.
@@ -741,7 +744,8 @@ TEST(TrackingTick, ARestingWorkerHandsOverOnlyWhatNeedsTheLinesAndTheFirstTickPl
 
   // A cover the worker found: handed over and raised within a resting tick, and the rest goes on.
   restFully();
-  HWND cover = OpenForeignCover(app);
+  const UniqueWindow ownedCover = OpenForeignCover(app);
+  HWND cover = ownedCover.get();
   ASSERT_NE(cover, nullptr);
   ThreadedLook::Install();
   app.Recorder().Clear();
@@ -758,7 +762,6 @@ TEST(TrackingTick, ARestingWorkerHandsOverOnlyWhatNeedsTheLinesAndTheFirstTickPl
   ::SendMessageA(form.WindowHandle(), WM_INPUT, RIM_INPUTSINK, 0);
   EXPECT_FALSE(form.TrackingAtRest());
   EXPECT_TRUE(PumpUntil([&] { return XForm1->Left() == 601 && YForm1->Top() == 501; }, 1000));
-  ::DestroyWindow(cover);
 }
 
 TEST(TrackingTick, LinesThatStayPutCostWhatRestingOnesDoWhileThePointerMovesOn) {
@@ -841,7 +844,8 @@ TEST(TrackingTick, OnlyAnUncloakedWindowOverAShownLineIsRaisedOver) {
     form.Timer1Timer(form.Timer1);
     app.SetPointer(400, 300);
     form.Timer1Timer(form.Timer1);
-    HWND cover = OpenForeignCover(app, row.at);
+    const UniqueWindow ownedCover = OpenForeignCover(app, row.at);
+    HWND cover = ownedCover.get();
     ASSERT_NE(cover, nullptr);
     if (!row.topmost) ::SetWindowPos(cover, HWND_NOTOPMOST, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
     CoverSeam::cloaked = row.cloaked ? cover : nullptr;
@@ -854,7 +858,6 @@ TEST(TrackingTick, OnlyAnUncloakedWindowOverAShownLineIsRaisedOver) {
     if (!row.topmost) {
       EXPECT_EQ(CoverSeam::rectReads, 0) << "the rectangle of a window below the lines was read";
     }
-    ::DestroyWindow(cover);
   }
 }
 
@@ -867,7 +870,8 @@ TEST(TrackingTick, RaisesOverAWindowThatComesBackWaitAndAMoveStartsThemAgain) {
   const uint32_t ticksPerCheck = TicksPerCoverCheck(form.Timer1->Interval());
   app.SetPointer(400, 300);
   form.Timer1Timer(form.Timer1);
-  HWND fighter = OpenForeignCover(app);
+  const UniqueWindow ownedFighter = OpenForeignCover(app);
+  HWND fighter = ownedFighter.get();
   ASSERT_NE(fighter, nullptr);
   const auto raisesAfter = [&](DWORD waitMs) {
     ::SetWindowPos(fighter, HWND_TOPMOST, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
@@ -884,7 +888,6 @@ TEST(TrackingTick, RaisesOverAWindowThatComesBackWaitAndAMoveStartsThemAgain) {
   app.SetPointer(420, 310);
   form.Timer1Timer(form.Timer1);
   EXPECT_TRUE(raisesAfter(0)) << "a move starts the raises again";
-  ::DestroyWindow(fighter);
 }
 
 // The real worker, pumped: a raise that waits wakes nothing.
@@ -897,7 +900,8 @@ TEST(TrackingTick, ARestingWorkerHandsNoTickOverForARaiseThatWaits) {
   app.SetPointer(400, 300);
   ThreadedLook::Install();
   ASSERT_TRUE(PumpUntil([&] { return form.TrackingAtRest(); }, 10000));
-  HWND fighter = OpenForeignCover(app);
+  const UniqueWindow ownedFighter = OpenForeignCover(app);
+  HWND fighter = ownedFighter.get();
   ASSERT_NE(fighter, nullptr);
   ASSERT_TRUE(PumpUntil([&] { return app.Recorder().CallsStartingWith("SetWindowPos(XForm1").size() == 1; }, 2000));
   // Back over the lines at once: the next raise is due a whole wait after the first.
@@ -910,7 +914,6 @@ TEST(TrackingTick, ARestingWorkerHandsNoTickOverForARaiseThatWaits) {
   EXPECT_EQ(app.Recorder().CallsStartingWith("main: GetCursorPos()").size(), 1u)
       << "resting ticks were handed over while the raise waited";
   EXPECT_TRUE(form.TrackingAtRest());
-  ::DestroyWindow(fighter);
 }
 
 BOOL PointerUnreadable(POINT*) {
@@ -930,7 +933,8 @@ TEST(Ticks, ATickWhosePointerReadFailsChangesNothing) {
   Platform().SetCursorPos = &RecordCursorMove;
   app.SetPointer(0, 0);
   form.Timer1Timer(form.Timer1);
-  HWND cover = OpenForeignCover(app);
+  const UniqueWindow ownedCover = OpenForeignCover(app);
+  HWND cover = ownedCover.get();
   ASSERT_NE(cover, nullptr);
   const uint32_t interval = form.Timer2->Interval();
   Platform().GetCursorPos = &PointerUnreadable;
@@ -945,7 +949,6 @@ TEST(Ticks, ATickWhosePointerReadFailsChangesNothing) {
   EXPECT_EQ(calls, std::vector<std::string>{}) << ShowSequences(calls, {});
   EXPECT_EQ(XForm1->Left(), 1);
   EXPECT_EQ(form.Timer2->Interval(), interval);
-  ::DestroyWindow(cover);
 }
 
 struct SessionSeam {
