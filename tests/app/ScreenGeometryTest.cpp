@@ -1,6 +1,7 @@
 // Line rectangles and warp targets on desktops of one or more monitors.
 #include <gtest/gtest.h>
 
+#include <initializer_list>
 #include <sstream>
 #include <string>
 #include <utility>
@@ -131,6 +132,29 @@ TEST(ScreenGeometry, OutlineGapAndLengthCutTheLinesAroundThePointer) {
   }
 }
 
+ScreenRect Transposed(const ScreenRect& r) { return ScreenRect{r.top, r.left, r.bottom, r.right}; }
+ScreenPoint Transposed(ScreenPoint p) { return ScreenPoint{p.y, p.x}; }
+
+// The pieces of a vertical line cut around pointer p: one pixel right of it,
+// as wide as the core and its outline, within the whole line, clear of the
+// gap and within the length each way.
+void ExpectVerticalPiecesCut(std::initializer_list<ScreenRect> pieces, ScreenPoint p, const ScreenRect& whole,
+                             int across, int gap, int length) {
+  for (const ScreenRect& piece : pieces) {
+    if (piece.Empty()) continue;
+    EXPECT_EQ(piece.left, p.x + 1);
+    EXPECT_EQ(piece.Width(), across);
+    EXPECT_GE(piece.top, whole.top);
+    EXPECT_LE(piece.bottom, whole.bottom);
+    if (gap > 0) {
+      EXPECT_TRUE(piece.bottom <= p.y - gap || piece.top > p.y + gap) << Show(piece);
+    }
+    if (length > 0) {
+      EXPECT_TRUE(piece.top >= p.y - length && piece.bottom <= p.y + length + 1);
+    }
+  }
+}
+
 // Every combination of the cuts, at edges, seams and in the middle: what
 // must hold for the pointer to stay readable whatever the user chose.
 TEST(ScreenGeometry, NoCutEverCoversThePointerOrGrowsALine) {
@@ -155,32 +179,10 @@ TEST(ScreenGeometry, NoCutEverCoversThePointerOrGrowsALine) {
                                                 << " all " << all << " outline " << outline << " gap " << gap
                                                 << " length " << length);
                 const int across = thickness + 2 * outline;
-                for (const ScreenRect& piece : {lines.vertical, lines.verticalBeyond}) {
-                  if (piece.Empty()) continue;
-                  EXPECT_EQ(piece.left, p.x + 1);
-                  EXPECT_EQ(piece.Width(), across);
-                  EXPECT_GE(piece.top, whole.vertical.top);
-                  EXPECT_LE(piece.bottom, whole.vertical.bottom);
-                  if (gap > 0) {
-                    EXPECT_TRUE(piece.bottom <= p.y - gap || piece.top > p.y + gap) << Show(piece);
-                  }
-                  if (length > 0) {
-                    EXPECT_TRUE(piece.top >= p.y - length && piece.bottom <= p.y + length + 1);
-                  }
-                }
-                for (const ScreenRect& piece : {lines.horizontal, lines.horizontalBeyond}) {
-                  if (piece.Empty()) continue;
-                  EXPECT_EQ(piece.top, p.y + 1);
-                  EXPECT_EQ(piece.Height(), across);
-                  EXPECT_GE(piece.left, whole.horizontal.left);
-                  EXPECT_LE(piece.right, whole.horizontal.right);
-                  if (gap > 0) {
-                    EXPECT_TRUE(piece.right <= p.x - gap || piece.left > p.x + gap) << Show(piece);
-                  }
-                  if (length > 0) {
-                    EXPECT_TRUE(piece.left >= p.x - length && piece.right <= p.x + length + 1);
-                  }
-                }
+                ExpectVerticalPiecesCut({lines.vertical, lines.verticalBeyond}, p, whole.vertical, across, gap, length);
+                // The horizontal line is the vertical one with x and y swapped.
+                ExpectVerticalPiecesCut({Transposed(lines.horizontal), Transposed(lines.horizontalBeyond)},
+                                        Transposed(p), Transposed(whole.horizontal), across, gap, length);
                 // The options dialog warns of exactly this: a gap that takes the whole line.
                 LumekSettings chosen;
                 chosen.gap = gap;
