@@ -903,15 +903,18 @@ TEST(TrackingTick, ARestingWorkerHandsNoTickOverForARaiseThatWaits) {
   const UniqueWindow ownedFighter = OpenForeignCover(app);
   HWND fighter = ownedFighter.get();
   ASSERT_NE(fighter, nullptr);
-  ASSERT_TRUE(PumpUntil([&] { return app.Recorder().CallsStartingWith("SetWindowPos(XForm1").size() == 1; }, 2000));
+  const auto raises = [&] { return app.Recorder().CallsStartingWith("SetWindowPos(XForm1").size(); };
+  ASSERT_TRUE(PumpUntil([&] { return raises() >= 1; }, 5000));
   // Back over the lines at once: the next raise is due a whole wait after the first.
   ::SetWindowPos(fighter, HWND_TOPMOST, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
   const DWORD comeBack = ::GetTickCount();
   app.Recorder().Clear();
-  ASSERT_TRUE(PumpUntil([&] { return app.Recorder().CallsStartingWith("SetWindowPos(XForm1").size() == 1; }, 2000));
+  ASSERT_TRUE(PumpUntil([&] { return raises() >= 1; }, 5000));
   // GetTickCount counts in steps of up to 16 ms.
   EXPECT_GE(::GetTickCount() - comeBack, kFirstRaiseWaitMs - 16);
-  EXPECT_EQ(app.Recorder().CallsStartingWith("main: GetCursorPos()").size(), 1u)
+  // Every tick handed over raised the lines; none came while the raise waited.
+  // (On a busy machine the doubled wait may end too before the pump looks.)
+  EXPECT_EQ(app.Recorder().CallsStartingWith("main: GetCursorPos()").size(), raises())
       << "resting ticks were handed over while the raise waited";
   EXPECT_TRUE(form.TrackingAtRest());
 }

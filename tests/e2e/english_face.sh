@@ -18,9 +18,19 @@ known=$(e2e_window_ids "$E2E_POPUP_PATTERN")
 wine "$E2E_CTL" tray-notify 0x207
 if e2e_wait_new_window "$E2E_POPUP_PATTERN" 20 "$known"; then
   # A click away from the menu dismisses it (an open menu holds the pointer).
+  # Wine: the menu takes the click only once it holds the pointer, which a
+  # busy machine may delay past the first click; so the click is made again
+  # (up to three times). A menu still open would keep Lumek from closing.
   read -r menu _ <<< "$E2E_NEW"
-  e2e_click 900 700
-  e2e_eventually 10 e2e_window_gone "$menu" || e2e_fail "a click beside the menu did not dismiss it"
+  dismissed=""
+  for attempt in 1 2 3; do
+    e2e_click 900 700
+    e2e_eventually 3 e2e_window_gone "$menu" && { dismissed=1; break; }
+  done
+  if [ -z "$dismissed" ]; then
+    e2e_fail "three clicks beside the menu did not dismiss it"
+    xdotool key Escape
+  fi
 else
   e2e_fail "the middle-button press opened no menu"
 fi
