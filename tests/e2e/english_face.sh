@@ -15,20 +15,17 @@ wine "$E2E_CTL" wait-app 30 || e2e_fail "Lumek did not start"
 # A middle-button press on the icon opens the menu at once, which builds
 # every level before it shows.
 known=$(e2e_window_ids "$E2E_POPUP_PATTERN")
+# The menu opens at the pointer: away from where the click that dismisses it
+# lands, wherever the desktop's last test left the pointer.
+xdotool mousemove 200 150
 wine "$E2E_CTL" tray-notify 0x207
 if e2e_wait_new_window "$E2E_POPUP_PATTERN" 20 "$known"; then
   # A click away from the menu dismisses it (an open menu holds the pointer).
-  # Wine: the menu takes the click only once it holds the pointer, which a
-  # busy machine may delay past the first click; so the click is made again
-  # (up to three times). A menu still open would keep Lumek from closing.
+  # A menu still open would keep Lumek from closing: Esc then ends it.
   read -r menu _ <<< "$E2E_NEW"
-  dismissed=""
-  for attempt in 1 2 3; do
-    e2e_click 900 700
-    e2e_eventually 3 e2e_window_gone "$menu" && { dismissed=1; break; }
-  done
-  if [ -z "$dismissed" ]; then
-    e2e_fail "three clicks beside the menu did not dismiss it"
+  e2e_click 900 700
+  if ! e2e_eventually 10 e2e_window_gone "$menu"; then
+    e2e_fail "a click beside the menu did not dismiss it"
     xdotool key Escape
   fi
 else
